@@ -1,0 +1,56 @@
+# The plug-in: one shared-code target (the project's code and the JUCE modules, compiled once) that the
+# VST3 module, the tests and the benchmarks all link.
+juce_add_plugin(Pivra
+    COMPANY_NAME "Kobrix"
+    COMPANY_WEBSITE "https://kobrix.audio"
+    COMPANY_EMAIL "support@kobrix.audio"
+    PRODUCT_NAME "Pivra"
+    VERSION 1.3.1
+    PLUGIN_MANUFACTURER_CODE KBRX
+    PLUGIN_CODE PIVR
+    FORMATS VST3
+    VST3_CATEGORIES Fx Dynamics
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE PIVRA_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/core/*.cpp"
+    "${PROJECT_SOURCE_DIR}/toolkit/*.cpp"
+    "${PROJECT_SOURCE_DIR}/editor/*.cpp")
+
+target_sources(Pivra PRIVATE ${PIVRA_SOURCES})
+target_include_directories(Pivra PUBLIC "${PROJECT_SOURCE_DIR}/core")
+
+target_compile_definitions(Pivra PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    # Tests pump the message loop to receive change messages; the plug-in itself never runs a modal loop.
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The integration tests host the built module through the same compiled framework.
+    JUCE_PLUGINHOST_VST3=1)
+
+target_link_libraries(Pivra
+    PRIVATE
+        pivra_resources
+        pivra_warnings
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Tests and benchmarks link the shared code as it is: they see the framework's headers and
+# module definitions through this interface, without compiling the modules again.
+add_library(pivra_shared INTERFACE)
+target_link_libraries(pivra_shared INTERFACE Pivra pivra_resources)
+target_include_directories(pivra_shared INTERFACE $<TARGET_PROPERTY:Pivra,INCLUDE_DIRECTORIES>)
+
+set(PIVRA_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Pivra_artefacts/$<CONFIG>/VST3/Pivra.vst3")

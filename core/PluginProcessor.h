@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ParameterIds.h"
+#include "PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The plug-in's audio processor: one per plug-in instance. It owns the parameter tree, the processing
+// chain, the two A/B state slots, the preset store and the values that the meters read.
+class PivraAudioProcessor : public juce::AudioProcessor,
+                            public juce::ChangeBroadcaster,
+                            public juce::AudioProcessorValueTreeState::Listener,
+                            public juce::AsyncUpdater
+{
+public:
+    PivraAudioProcessor();
+    explicit PivraAudioProcessor (const juce::File& applicationDataFolder);
+    ~PivraAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // Callable on any thread: counts the change and posts one change message to the message thread.
+    void requestChangeNotification() noexcept;
+
+    std::atomic<float>* getRawParameterPointer (const juce::String& id) const noexcept;
+
+    //==============================================================================
+    // A/B state slots (index 0 is A, 1 is B).
+    void startChangeHoldOff() noexcept;
+    void startChangeHoldOffFor (juce::uint32 milliseconds) noexcept;
+    bool isInChangeHoldOff() const noexcept;
+    void requestDspReset() noexcept;
+    juce::String getSlotPresetPath (int slot) const;
+    bool hasBaseline (int slot) const noexcept;
+    bool isSlotDirty (int slot) const noexcept;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+    std::array<std::atomic<float>*, static_cast<size_t> (RawParameter::count)> rawParameterValues {};
+
+    // Expert-panel settings: written by the editor, read by the audio thread once per block; not saved.
+    std::atomic<int> clipShapeOne { 0 };
+    std::atomic<int> clipShapeTwo { 0 };
+    std::atomic<int> inputFilterBypass { 0 };
+
+    // Meter values, written by the audio thread once per block and read by the meters without a lock.
+    std::array<std::atomic<float>, 2> outputPeakDb { -100.0f, -100.0f };
+    std::atomic<juce::int32> meterBlockCounter { 0 };
+    std::array<std::atomic<float>, 8> stageGainDb {};
+
+    std::atomic<bool> dspResetRequested { false };
+    std::atomic<bool> changeNotificationPending { false };
+    std::atomic<juce::int32> stateChangeCounter { 0 };
+
+    std::unique_ptr<PresetManager> presetManager;
+
+    std::array<std::atomic<juce::int32>, 2> slotDirtyMask {};
+    std::atomic<juce::uint32> changeHoldOffUntil { 0 };
+    std::atomic<bool> isStateA { true };
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::atomic<int> activeSlot { 0 };
+
+private:
+    static constexpr juce::uint32 stateHoldOffMs = 250;
+    static constexpr juce::uint32 switchHoldOffMs = 80;
+
+    void captureStateIntoSlot (juce::MemoryBlock& blob);
+    bool writeStateBlob (const juce::ValueTree& tree, juce::MemoryBlock& blob) const;
+    void captureSlotBaseline (int slot);
+
+    // Slot data. Preset names are guarded by slotNameLock; blobs by slotStateLock; the baselines and
+    // their flags are atomics because parameterChanged reads them on whichever thread moved a parameter.
+    std::array<juce::String, 2> slotPresetPath { "Factory/Default", "Factory/Default" };
+    juce::CriticalSection slotNameLock;
+    std::array<std::array<std::atomic<float>, numBaselineParameters>, 2> slotBaseline {};
+    std::array<std::atomic<bool>, 2> slotHasBaseline {};
+    std::array<juce::MemoryBlock, 2> slotState;
+    juce::SpinLock slotStateLock;
+    std::atomic<bool> slotsSeeded { false };
+
+    bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PivraAudioProcessor)
+};

@@ -1,0 +1,330 @@
+#include "PresetManager.h"
+
+#include "ParameterIds.h"
+#include "PresetNameRules.h"
+#include "SafeXml.h"
+
+#include <EmbeddedResourceFileName.h>
+
+namespace
+{
+    std::atomic<juce::uint8> factoryPresetsInstalled { 0 };
+
+    const juce::Identifier paramType ("PARAM");
+    const juce::Identifier idProperty ("id");
+    const juce::Identifier valueProperty ("value");
+    const juce::Identifier isStateAProperty ("isStateA");
+
+    constexpr int factoryWriteBufferSize = 8192;
+    constexpr int userWriteBufferSize = 32768;
+
+    juce::File createFolder (const juce::File& folder)
+    {
+        if (folder != juce::File())
+            folder.createDirectory();
+
+        return folder;
+    }
+
+    juce::String normalisePresetName (const juce::String& presetName)
+    {
+        auto n = presetName.trim().replaceCharacter ('\\', '/');
+
+        if (n.endsWithIgnoreCase (PresetNameRules::extension))
+            n = n.dropLastCharacters (4).trim();
+
+        while (n.startsWithChar ('/'))
+            n = n.substring (1);
+
+        while (n.contains ("//"))
+            n = n.replace ("//", "/");
+
+        return n;
+    }
+
+    juce::String factoryFileNameFor (const char* resourceName)
+    {
+        if (auto* original = EmbeddedResources::getNamedResourceFileName (resourceName))
+        {
+            const auto finalComponent = juce::String::fromUTF8 (original).replaceCharacter ('/', '\\')
+                                                                          .fromLastOccurrenceOf ("\\", false, false);
+
+            if (finalComponent.endsWithIgnoreCase (PresetNameRules::extension))
+                return finalComponent;
+        }
+
+        return juce::String (resourceName).upToLastOccurrenceOf ("_qel", false, true)
+                                           .replaceCharacter ('_', ' ').trim() + PresetNameRules::extension;
+    }
+
+    bool writeBytesAtomically (const juce::File& target, const void* data, size_t size)
+    {
+        juce::TemporaryFile temporary (target, makeTemporarySiblingFor (target, true));
+
+        {
+            juce::FileOutputStream out (temporary.getFile(), factoryWriteBufferSize);
+
+            if (out.failedToOpen() || ! out.write (data, size))
+                return false;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return temporary.overwriteTargetFileWithTemporary() && isNonEmptyFile (target);
+    }
+}
+
+bool isNonEmptyFile (const juce::File& file)
+{
+    return file != juce::File() && file.existsAsFile() && file.getSize() > 0;
+}
+
+juce::File makeTemporarySiblingFor (const juce::File& target, bool hidden)
+{
+    const auto stem = (hidden ? "." : "") + target.getFileNameWithoutExtension() + "_temp"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+    return target.getParentDirectory().getNonexistentChildFile (stem, ".tmp", false);
+}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& productName)
+    : PresetManager (tree, productName, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory))
+{
+}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& productName,
+                              const juce::File& applicationDataFolder)
+    : parameterTree (&tree)
+{
+    // Without an application-data folder the store stays inactive rather than writing at the filesystem root.
+    if (applicationDataFolder == juce::File() || productName.isEmpty())
+        return;
+
+    presetRoot = createFolder (applicationDataFolder.getChildFile ("Kobrix").getChildFile (productName).getChildFile ("Presets"));
+    factoryFolder = createFolder (presetRoot.getChildFile ("Factory"));
+    userFolder = createFolder (presetRoot.getChildFile ("User"));
+
+    installFactoryPresets();
+}
+
+bool PresetManager::haveFactoryPresetsBeenInstalled() noexcept
+{
+    return factoryPresetsInstalled.load() != 0;
+}
+
+bool PresetManager::isInsidePresetRoot (const juce::File& file) const
+{
+    return isActive() && file.isAChildOf (presetRoot);
+}
+
+juce::StringArray PresetManager::listPresets() const
+{
+    juce::StringArray names;
+
+    if (! isActive())
+        return names;
+
+    for (const auto& file : presetRoot.findChildFiles (juce::File::findFiles, true, "*.qel",
+                                                       juce::File::FollowSymlinks::noCycles))
+    {
+        const auto relative = file.getRelativePathFrom (presetRoot).replaceCharacter ('\\', '/');
+        const auto name = relative.upToLastOccurrenceOf (PresetNameRules::extension, false, false);
+
+        if (name.isNotEmpty())
+            names.add (name);
+    }
+
+    names.sort (true);
+    return names;
+}
+
+juce::File PresetManager::resolvePresetFile (const juce::String& presetName) const
+{
+    const auto n = normalisePresetName (presetName);
+
+    if (! isActive() || n.isEmpty() || n.contains ("..") || n.containsChar (':'))
+        return {};
+
+    // Every branch checks containment: on this platform a name beginning with "~" would otherwise
+    // be taken as an absolute path.
+    const auto inRoot = [this] (const juce::File& f) { return isInsidePresetRoot (f) ? f : juce::File(); };
+    const auto fileName = n + PresetNameRules::extension;
+
+    if (! n.containsChar ('/'))
+    {
+        const auto inUserFolder = userFolder.getChildFile (fileName);
+
+        if (inUserFolder.isAChildOf (userFolder) && inUserFolder.existsAsFile())
+            return inUserFolder;
+    }
+
+    return inRoot (presetRoot.getChildFile (fileName));
+}
+
+bool PresetManager::findParamById (const juce::ValueTree& tree, const juce::String& id)
+{
+    for (const auto& child : tree)
+    {
+        if (child.hasType (paramType) && child.getProperty (idProperty).toString() == id)
+            return true;
+
+        if (findParamById (child, id))
+            return true;
+    }
+
+    return false;
+}
+
+void PresetManager::ensureParamPresent (juce::ValueTree& tree, const juce::String& id) const
+{
+    if (findParamById (tree, id))
+        return;
+
+    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameterTree->getParameter (id)))
+    {
+        juce::ValueTree param (paramType);
+        param.setProperty (idProperty, id, nullptr);
+        param.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        tree.appendChild (param, nullptr);
+    }
+}
+
+void PresetManager::loadPresetFile (const juce::File& file)
+{
+    if (! isNonEmptyFile (file) || file.getSize() > static_cast<juce::int64> (SafeXml::presetFileLimits.maximumBytes))
+        return;
+
+    auto xml = SafeXml::parse (file.loadFileAsString(), SafeXml::presetFileLimits);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = SafeXml::toValueTree (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    // A root of another name still loads, but the parameter tree keeps its own type.
+    tree = SafeXml::withType (tree, parameterTree->state.getType());
+    tree.removeProperty (isStateAProperty, nullptr);
+    SafeXml::dropNonFiniteParameterValues (tree);
+    ensureParamPresent (tree, ParameterIds::inputHpf);
+    ensureParamPresent (tree, ParameterIds::inputLpf);
+
+    parameterTree->replaceState (tree);
+}
+
+void PresetManager::installFactoryPresets()
+{
+    juce::uint8 expected = 0;
+
+    if (! factoryPresetsInstalled.compare_exchange_strong (expected, 1))
+        return;
+
+    if (! factoryFolder.isDirectory() && ! factoryFolder.createDirectory().wasOk())
+        return;
+
+    for (int i = 0; i < EmbeddedResources::namedResourceListSize; ++i)
+    {
+        const auto* resourceName = EmbeddedResources::namedResourceList[i];
+        int size = 0;
+        const auto* data = EmbeddedResources::getNamedResource (resourceName, size);
+
+        if (! juce::String (resourceName).endsWithIgnoreCase ("_qel") || data == nullptr || size <= 0)
+            continue;
+
+        const auto target = factoryFolder.getChildFile (factoryFileNameFor (resourceName));
+        const auto parent = target.getParentDirectory();
+
+        if (! target.isAChildOf (factoryFolder) || (! parent.isDirectory() && ! parent.createDirectory().wasOk()))
+            continue;
+
+        if (! (target.existsAsFile() ? target : parent).hasWriteAccess())
+            continue;
+
+        // A failed write leaves the previous copy (or none) and is not reported.
+        writeBytesAtomically (target, data, static_cast<size_t> (size));
+    }
+}
+
+PresetSaveResult ensurePresetParentDirectory (const juce::File& target)
+{
+    const auto parent = target.getParentDirectory();
+
+    if (target == juce::File() || (! parent.isDirectory() && ! parent.createDirectory().wasOk()))
+        return PresetSaveResult::fail (PresetSaveError::presetFolderError, "Failed to create preset parent directory.");
+
+    if (! (target.existsAsFile() ? target : parent).hasWriteAccess())
+        return PresetSaveResult::fail (PresetSaveError::noWriteAccess, "Write access denied for preset target.");
+
+    return PresetSaveResult::ok();
+}
+
+PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& target)
+{
+    if (auto r = ensurePresetParentDirectory (target); ! r.wasOk())
+        return r;
+
+    auto state = parameterTree->copyState();
+    state.removeProperty (isStateAProperty, nullptr);
+
+    const auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return PresetSaveResult::fail (PresetSaveError::serialiseError, "Could not serialise preset state.");
+
+    juce::TemporaryFile temporary (target, makeTemporarySiblingFor (target, false));
+
+    {
+        juce::FileOutputStream out (temporary.getFile(), userWriteBufferSize);
+
+        if (out.failedToOpen())
+            return PresetSaveResult::fail (PresetSaveError::temporaryFileError, "Failed to open temporary preset file.");
+
+        xml->writeTo (out);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return PresetSaveResult::fail (PresetSaveError::writeError, "Failed while writing temporary preset file.");
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return PresetSaveResult::fail (PresetSaveError::commitError, "Failed to replace preset target with temporary file.");
+
+    if (! isNonEmptyFile (target))
+        return PresetSaveResult::fail (PresetSaveError::commitError, "Preset file missing after commit.");
+
+    return PresetSaveResult::ok();
+}
+
+PresetSaveResult PresetManager::saveUserPreset (const juce::String& rawName, juce::String& savedName)
+{
+    savedName.clear();
+
+    juce::String clean, message;
+
+    if (! sanitisePresetName (rawName, clean, message))
+        return PresetSaveResult::fail (PresetSaveError::invalidName, message.isNotEmpty() ? message : "Invalid preset name.");
+
+    const auto name = "User/" + clean;
+    const auto file = resolvePresetFile (name);
+
+    if (file == juce::File() || ! file.isAChildOf (userFolder))
+    {
+        if (! isActive())
+            return PresetSaveResult::fail (PresetSaveError::presetFolderError, "Failed to create preset parent directory.");
+
+        return PresetSaveResult::fail (PresetSaveError::invalidName, "Invalid user preset path.");
+    }
+
+    if (auto r = writePresetFileAtomically (file); ! r.wasOk())
+        return r;
+
+    if (! isNonEmptyFile (file))
+        return PresetSaveResult::fail (PresetSaveError::commitError, "Preset file missing after save.");
+
+    savedName = name;
+    return PresetSaveResult::ok();
+}

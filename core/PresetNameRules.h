@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Cleans a typed preset name into a valid file name. True with the clean name and an empty message,
+// or false with an empty clean name and "Preset name cannot be empty." or "Invalid preset name.".
+bool sanitisePresetName (const juce::String& rawName, juce::String& cleanName, juce::String& message);
+
+// A device name that Windows reserves (compared with the upper-case part of a name before its first dot).
+bool isReservedPresetName (const juce::String& upperCaseName);
+
+namespace PresetNameRules
+{
+    inline constexpr int maximumLength = 36;
+    inline constexpr const char* extension = ".qel";
+}

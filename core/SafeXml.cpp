@@ -1,0 +1,170 @@
+#include "SafeXml.h"
+
+#include <cmath>
+
+namespace SafeXml
+{
+namespace
+{
+    bool startsWith (juce::String::CharPointerType p, const char* prefix) noexcept
+    {
+        for (; *prefix != 0; ++prefix, ++p)
+            if (*p != static_cast<juce::juce_wchar> (*prefix))
+                return false;
+
+        return true;
+    }
+
+    // Moves past the next occurrence of the terminator, or to the end.
+    void skipPast (juce::String::CharPointerType& p, const char* terminator) noexcept
+    {
+        while (! p.isEmpty() && ! startsWith (p, terminator))
+            ++p;
+
+        for (auto* t = terminator; *t != 0 && ! p.isEmpty(); ++t)
+            ++p;
+    }
+
+    bool declaresDtd (const juce::String& text)
+    {
+        return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+    }
+}
+
+int measureNestingDepth (const juce::String& text)
+{
+    int depth = 0, deepest = 0;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (startsWith (p, "<!--"))       { skipPast (p, "-->"); continue; }
+        if (startsWith (p, "<![CDATA["))  { skipPast (p, "]]>"); continue; }
+        if (startsWith (p, "<?"))         { skipPast (p, "?>"); continue; }
+        if (startsWith (p, "<!"))         { skipPast (p, ">"); continue; }
+
+        if (startsWith (p, "</"))
+        {
+            skipPast (p, ">");
+            depth = std::max (0, depth - 1);
+            continue;
+        }
+
+        // An opening tag: find its end outside quoted attribute values.
+        ++p;
+        juce::juce_wchar quote = 0, previous = 0;
+
+        while (! p.isEmpty())
+        {
+            const auto c = *p;
+            ++p;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                if (previous != '/')
+                    deepest = std::max (deepest, ++depth);
+                else
+                    deepest = std::max (deepest, depth + 1);
+
+                break;
+            }
+
+            previous = c;
+        }
+
+        if (p.isEmpty() && quote == 0)
+            deepest = std::max (deepest, depth + 1);
+    }
+
+    return deepest;
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Limits limits)
+{
+    if (text.getNumBytesAsUTF8() > limits.maximumBytes || declaresDtd (text)
+        || measureNestingDepth (text) > limits.maximumDepth)
+        return {};
+
+    // A document made from a string has no input source, so nothing outside the text is ever read.
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, Limits limits)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+
+    const auto declaredLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    const auto length = std::min (sizeInBytes - 8, declaredLength);
+
+    if (length == 0 || length > limits.maximumBytes)
+        return {};
+
+    return parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, static_cast<int> (length)), limits);
+}
+
+void dropBase64Attributes (juce::XmlElement& element)
+{
+    for (int i = element.getNumAttributes(); --i >= 0;)
+    {
+        const auto name = element.getAttributeName (i);
+
+        if (name.startsWith ("base64:"))
+            element.removeAttribute (name);
+    }
+
+    for (auto* child : element.getChildIterator())
+        dropBase64Attributes (*child);
+}
+
+juce::ValueTree toValueTree (juce::XmlElement& element)
+{
+    dropBase64Attributes (element);
+    return juce::ValueTree::fromXml (element);
+}
+
+void dropNonFiniteParameterValues (juce::ValueTree& state)
+{
+    static const juce::Identifier paramType ("PARAM"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto& value = child.getProperty (valueProperty);
+        const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
+
+        if (! std::isfinite (number))
+            child.removeProperty (valueProperty, nullptr);
+    }
+}
+
+juce::ValueTree withType (const juce::ValueTree& source, const juce::Identifier& type)
+{
+    if (source.hasType (type))
+        return source;
+
+    juce::ValueTree result (type);
+    result.copyPropertiesAndChildrenFrom (source, nullptr);
+    return result;
+}
+}
