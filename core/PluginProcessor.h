@@ -51,14 +51,40 @@ public:
     std::atomic<float>* getRawParameterPointer (const juce::String& id) const noexcept;
 
     //==============================================================================
-    // A/B state slots (index 0 is A, 1 is B).
+    // A/B state slots (index 0 is A, 1 is B; other indices count as the nearer of the two). Called by the
+    // editor on the message thread; each operation is atomic with respect to the others and to the
+    // host's state calls.
+    void switchToSlotA();
+    void switchToSlotB();
+    bool copySlot (int fromSlot, int toSlot);
+    bool copyActiveSlotToOther();
+    bool resetSlotToDefaults (int slot);
+    bool readSlotState (int slot, juce::MemoryBlock& out);
+    bool storeSlotState (int slot, const juce::MemoryBlock& blob);
+    bool isCompatibleState (const juce::MemoryBlock& blob) const;
+    void applySlotMetadata (int slot, const juce::String& presetPath, bool dirty, bool baselineValid,
+                            const juce::Array<float>& baseline);
+    void getSlotBaseline (int slot, juce::Array<float>& out) const;
+    void setSlotPresetPath (int slot, const juce::String& presetName);
+    void storeSlotPresetPath (int slot, const juce::String& presetName);
+    juce::String getSlotPresetPath (int slot) const;
+    bool hasBaseline (int slot) const noexcept;
+    bool isSlotDirty (int slot) const noexcept;
+
+    // Held by every slot operation and both state calls. A caller that makes several calls which must
+    // look like one to a host save on another thread (a paste: storeSlotState then applySlotMetadata; a
+    // preset load: hold-off, load, setSlotPresetPath) holds it around them. It is re-entrant; it is taken
+    // before the slot blobs' lock and the parameter tree's lock, never while holding either.
+    juce::CriticalSection& getSlotOperationLock() noexcept { return slotOperationLock; }
+
     void startChangeHoldOff() noexcept;
     void startChangeHoldOffFor (juce::uint32 milliseconds) noexcept;
     bool isInChangeHoldOff() const noexcept;
     void requestDspReset() noexcept;
-    juce::String getSlotPresetPath (int slot) const;
-    bool hasBaseline (int slot) const noexcept;
-    bool isSlotDirty (int slot) const noexcept;
+
+    // The millisecond counter behind the change hold-off; tests put a clock of their own here.
+    using MillisecondClock = juce::uint32 (*)() noexcept;
+    void setMillisecondClock (MillisecondClock clock) noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -90,9 +116,34 @@ private:
     static constexpr juce::uint32 stateHoldOffMs = 250;
     static constexpr juce::uint32 switchHoldOffMs = 80;
 
+    using Baseline = std::array<float, numBaselineParameters>;
+
+    juce::uint32 now() const noexcept;
+    bool isActiveSlot (int slot) const noexcept;
+    void setActiveSlot (int slot) noexcept;
+    void switchToSlot (int slot);
+    void seedInactiveSlotOnce();
+
     void captureStateIntoSlot (juce::MemoryBlock& blob);
-    bool writeStateBlob (const juce::ValueTree& tree, juce::MemoryBlock& blob) const;
+    bool applySlotState (const juce::MemoryBlock& blob);
     void captureSlotBaseline (int slot);
+    void setSlotBaseline (int slot, const Baseline& values, bool valid) noexcept;
+    Baseline readSlotBaselineValues (int slot) const noexcept;
+    void clearSlotBaselineFromState (int slot);
+    juce::int32 computeSlotDirtyMask (int slot) const noexcept;
+    void updateSlotDirtyMask (int slot);
+    void ensureSlotBaseline (int slot);
+    bool presetFileExists (const juce::String& presetName) const;
+    void setPresetPathOf (int slot, const juce::String& path);
+
+    void restoreFullState (const juce::XmlElement& xml);
+    void restorePlainState (juce::XmlElement& xml);
+    bool readSlotBaselineElement (int slot, const juce::XmlElement& document, juce::StringRef childName);
+    juce::String slotBaselineToBase64 (int slot) const;
+
+    // Lock order: slotOperationLock, then slotStateLock, then the parameter tree's lock. slotNameLock is
+    // taken alone. The audio thread takes none of them.
+    juce::CriticalSection slotOperationLock;
 
     // Slot data. Preset names are guarded by slotNameLock; blobs by slotStateLock; the baselines and
     // their flags are atomics because parameterChanged reads them on whichever thread moved a parameter.
@@ -103,6 +154,10 @@ private:
     std::array<juce::MemoryBlock, 2> slotState;
     juce::SpinLock slotStateLock;
     std::atomic<bool> slotsSeeded { false };
+
+    // The fifteen baseline parameters, looked up once so that parameterChanged needs no search.
+    std::array<juce::RangedAudioParameter*, numBaselineParameters> baselineParameters {};
+    std::atomic<MillisecondClock> millisecondClock { &juce::Time::getMillisecondCounter };
 
     bool prepared = false;
 

@@ -267,6 +267,10 @@ PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& tar
     if (auto r = ensurePresetParentDirectory (target); ! r.wasOk())
         return r;
 
+    // Replacing would delete an empty folder of that name; a folder is never overwritten by a preset.
+    if (target.isDirectory())
+        return PresetSaveResult::fail (PresetSaveError::commitError, "Failed to replace preset target with temporary file.");
+
     auto state = parameterTree->copyState();
     state.removeProperty (isStateAProperty, nullptr);
 

@@ -13,4 +13,7 @@ namespace PresetNameRules
 {
     inline constexpr int maximumLength = 36;
     inline constexpr const char* extension = ".qel";
+
+    // The preset of every new slot, and of a slot after a reset.
+    inline constexpr const char* defaultPresetName = "Factory/Default";
 }

@@ -1,6 +1,7 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <limits>
 
 namespace SafeXml
 {
@@ -153,7 +154,8 @@ void dropNonFiniteParameterValues (juce::ValueTree& state)
         const auto& value = child.getProperty (valueProperty);
         const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
 
-        if (! std::isfinite (number))
+        // Parameters hold floats: a double beyond their range would turn into infinity.
+        if (! std::isfinite (number) || std::abs (number) > static_cast<double> (std::numeric_limits<float>::max()))
             child.removeProperty (valueProperty, nullptr);
     }
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ParameterIds.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+// The parameter-state trees and blobs that the A/B slots keep. A slot blob is the framework's binary XML
+// of the parameter tree's state without the slot-excluded parts (the root's "isStateA" and "presetName",
+// and the shared "bypassOn" PARAM).
+namespace SlotStateTree
+{
+    // The parameter tree's type, which every slot blob and applied state must have.
+    inline const juce::Identifier parameterStateType { "PivraParams" };
+    inline const juce::Identifier paramType { "PARAM" };
+    inline const juce::Identifier idProperty { "id" };
+    inline const juce::Identifier valueProperty { "value" };
+
+    // Removes every direct "PARAM" child whose "id" is exactly this id.
+    void removeParamsById (juce::ValueTree& tree, const juce::String& id);
+
+    void stripSlotExcludedState (juce::ValueTree& tree);
+
+    // Replaces the target's "PARAM" for this id by a copy of the live tree's; false when the live tree has none.
+    bool carryOverParam (const juce::ValueTree& live, juce::ValueTree& target, const juce::String& id);
+
+    // Sets every "PARAM" at any depth that names a parameter of the tree to that parameter's default.
+    void resetParamsToDefaults (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
+    // The tree's XML in the framework's binary form; false (and an empty blob) when there is none.
+    bool writeStateBlob (const juce::ValueTree& tree, juce::MemoryBlock& blob);
+
+    // A blob back as a state of the given type, parsed within the bounds for outside input and without
+    // "base64:" attributes; an invalid tree when the blob is empty, not binary XML or of another type.
+    juce::ValueTree parseStateBlob (const juce::MemoryBlock& blob, const juce::Identifier& type);
+
+    // The normalised values that applying the state would give the baseline parameters: an entry is
+    // written only where the state has a finite value for a parameter that the tree holds.
+    void readBaselineValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters,
+                             std::array<float, numBaselineParameters>& values);
+}
