@@ -261,6 +261,14 @@ void PivraAudioProcessor::applySlotMetadata (int slot, const juce::String& prese
 
     setSlotBaseline (s, values, baselineValid);
 
+    // The active slot always has a baseline: without one it would mark no edit, yet a save would hand
+    // these values back as its baseline. So it records one now, as entering it would.
+    if (! baselineValid && isActiveSlot (s))
+    {
+        captureSlotBaseline (s);
+        return;
+    }
+
     // A changed slot pasted into the active slot gets its whole mask, so that moving one parameter
     // back cannot clear the mark while others still differ; an inactive slot gets it when entered.
     juce::int32 mask = 0;

@@ -162,8 +162,9 @@ TEST_F (PresetSaving, EveryFailureComesBackAsAKindWithItsMessage)
         EXPECT_EQ (result.kind, row.kind) << row.name;
         EXPECT_EQ (result.message, row.message) << row.name;
         EXPECT_TRUE (saved.isEmpty()) << row.name;
-    }
 
-    // The folders that stood where the preset would go are still there.
-    EXPECT_TRUE (userFolder.getChildFile ("Taken.qel").isDirectory());
+        // A folder that stood where the preset would go is still there.
+        if (row.kind == PresetSaveError::commitError)
+            EXPECT_TRUE (userFolder.getChildFile ("Taken.qel").isDirectory()) << row.name;
+    }
 }

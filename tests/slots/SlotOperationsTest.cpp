@@ -258,3 +258,18 @@ TEST_F (SlotOperations, NamingAPresetRecordsTheLoadedValuesAsBaseline)
     processor.storeSlotPresetPath (0, "User/Renamed");
     EXPECT_EQ (processor.stateChangeCounter.load(), counter + 1);
 }
+
+TEST_F (SlotOperations, ASlotWithoutBaselineCopiedIntoTheActiveSlotStillMarksEdits)
+{
+    ASSERT_TRUE (processor.resetSlotToDefaults (1));
+    ASSERT_FALSE (processor.hasBaseline (1));
+    changeSlotA();
+
+    ASSERT_TRUE (processor.copySlot (1, 0));
+    EXPECT_TRUE (processor.hasBaseline (0));
+    EXPECT_EQ (mask (processor, 0), 0);
+
+    pastHoldOff();
+    setPlain (processor, "outGainDb", 5.0f);
+    EXPECT_EQ (mask (processor, 0), 1 << 2);
+}
