@@ -4,11 +4,6 @@
 #include "PresetNameRules.h"
 #include "SlotStateTree.h"
 
-namespace
-{
-    constexpr auto defaultPresetName = PresetNameRules::defaultPresetName;
-}
-
 //==============================================================================
 PivraAudioProcessor::PivraAudioProcessor()
     : PivraAudioProcessor (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory))
@@ -35,29 +30,17 @@ PivraAudioProcessor::PivraAudioProcessor (const juce::File& applicationDataFolde
     slotDirtyMask[1] = 0;
     activeSlot = 0;
 
-    const auto defaultFile = presetManager->resolvePresetFile (defaultPresetName);
+    const auto defaultFile = presetManager->resolvePresetFile (PresetNameRules::defaultPresetName);
 
     if (defaultFile != juce::File() && defaultFile.existsAsFile())
     {
         startChangeHoldOff();
         presetManager->loadPresetFile (defaultFile);
-
-        {
-            const juce::SpinLock::ScopedLockType lock (slotStateLock);
-            captureStateIntoSlot (slotState[0]);
-            slotState[1] = slotState[0];
-        }
-
-        setActiveSlot (0);
-        slotsSeeded = true;
-        setPresetPathOf (0, defaultPresetName);
-        setPresetPathOf (1, defaultPresetName);
+        seedBothSlotsFromLiveState();
     }
 
-    captureSlotBaseline (0);
-    setSlotBaseline (1, readSlotBaselineValues (0), true);
-    slotDirtyMask[0] = 0;
-    slotDirtyMask[1] = 0;
+    // Without the default preset both blobs stay empty until prepareToPlay seeds the inactive one.
+    recordSlotABaselineForBoth();
 }
 
 PivraAudioProcessor::~PivraAudioProcessor()

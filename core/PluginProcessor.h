@@ -123,7 +123,10 @@ private:
     void setActiveSlot (int slot) noexcept;
     void switchToSlot (int slot);
     void seedInactiveSlotOnce();
+    void seedBothSlotsFromLiveState();
+    void recordSlotABaselineForBoth();
 
+    juce::MemoryBlock copyOfSlotState (int slot);
     void captureStateIntoSlot (juce::MemoryBlock& blob);
     bool applySlotState (const juce::MemoryBlock& blob);
     void captureSlotBaseline (int slot);

@@ -79,15 +79,8 @@ void PivraAudioProcessor::switchToSlot (int slot)
 
     setActiveSlot (entering);
 
-    juce::MemoryBlock stored;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        stored = slotState[slotIndex (entering)];
-    }
-
     // An empty or unusable blob leaves the live state in place, now as this slot's.
-    applySlotState (stored);
+    applySlotState (copyOfSlotState (entering));
     ensureSlotBaseline (entering);
     updateSlotDirtyMask (entering);
     requestChangeNotification();
@@ -112,6 +105,30 @@ void PivraAudioProcessor::seedInactiveSlotOnce()
     }
 
     slotsSeeded = true;
+}
+
+// The live parameters become the state of both slots, A active, both named after the default preset.
+void PivraAudioProcessor::seedBothSlotsFromLiveState()
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (slotStateLock);
+        captureStateIntoSlot (slotState[0]);
+        slotState[1] = juce::MemoryBlock (slotState[0]);
+    }
+
+    setActiveSlot (0);
+    slotsSeeded = true;
+    setPresetPathOf (0, defaultPresetName);
+    setPresetPathOf (1, defaultPresetName);
+}
+
+// Slot A's baseline is recorded from the live parameters and B takes a copy; neither is changed.
+void PivraAudioProcessor::recordSlotABaselineForBoth()
+{
+    captureSlotBaseline (0);
+    setSlotBaseline (1, readSlotBaselineValues (0), true);
+    slotDirtyMask[0] = 0;
+    slotDirtyMask[1] = 0;
 }
 
 //==============================================================================
@@ -150,14 +167,9 @@ bool PivraAudioProcessor::readSlotState (int slot, juce::MemoryBlock& out)
     const juce::ScopedLock operation (slotOperationLock);
 
     if (isActiveSlot (slot))
-    {
         captureStateIntoSlot (out);
-    }
     else
-    {
-        const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        out = slotState[slotIndex (slot)];
-    }
+        out = copyOfSlotState (slot);
 
     return isCompatibleState (out);
 }
@@ -217,6 +229,13 @@ bool PivraAudioProcessor::resetSlotToDefaults (int slot)
 }
 
 //==============================================================================
+// Blobs are copied by construction only: the framework's assignment of an empty block hands null to memcpy.
+juce::MemoryBlock PivraAudioProcessor::copyOfSlotState (int slot)
+{
+    const juce::SpinLock::ScopedLockType lock (slotStateLock);
+    return juce::MemoryBlock (slotState[slotIndex (slot)]);
+}
+
 void PivraAudioProcessor::captureStateIntoSlot (juce::MemoryBlock& blob)
 {
     auto state = parameters.copyState();
@@ -380,15 +399,8 @@ void PivraAudioProcessor::captureSlotBaseline (int slot)
 // and restored later (which takes every saved baseline as valid) does not mark the slot as changed.
 void PivraAudioProcessor::clearSlotBaselineFromState (int slot)
 {
-    juce::MemoryBlock stored;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        stored = slotState[slotIndex (slot)];
-    }
-
     auto values = readSlotBaselineValues (slot);
-    const auto state = SlotStateTree::parseStateBlob (stored, SlotStateTree::parameterStateType);
+    const auto state = SlotStateTree::parseStateBlob (copyOfSlotState (slot), SlotStateTree::parameterStateType);
 
     if (state.isValid())
         SlotStateTree::readBaselineValues (state, parameters, values);

@@ -44,13 +44,12 @@ void PivraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         root.setAttribute ("uiShortcutsEnabled", uiShortcutsEnabled.load() ? 1 : 0);
         root.setAttribute ("globalBypassOn", rawParameterValues[static_cast<size_t> (RawParameter::bypassOn)]->load() > 0.5f ? 1 : 0);
 
-        std::array<juce::MemoryBlock, 2> blobs;
-
         {
             const juce::SpinLock::ScopedLockType lock (slotStateLock);
             captureStateIntoSlot (slotState[isStateA.load() ? 0 : 1]);
-            blobs = slotState;
         }
+
+        const std::array<juce::MemoryBlock, 2> blobs { copyOfSlotState (0), copyOfSlotState (1) };
 
         for (size_t slot = 0; slot < 2; ++slot)
             root.createNewChildElement (stateChildNames[slot])->addTextElement (blobs[slot].toBase64Encoding());
@@ -132,14 +131,7 @@ void PivraAudioProcessor::restoreFullState (const juce::XmlElement& document)
     uiShortcutsEnabled = StateEncoding::readIntAttribute (document, "uiShortcutsEnabled", 1) != 0;
 
     const auto active = isStateA.load() ? 0 : 1;
-    juce::MemoryBlock activeState;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        activeState = slotState[static_cast<size_t> (active)];
-    }
-
-    applySlotState (activeState);
+    applySlotState (copyOfSlotState (active));
 
     for (size_t slot = 0; slot < 2; ++slot)
     {
@@ -197,23 +189,8 @@ void PivraAudioProcessor::restorePlainState (juce::XmlElement& document)
 
     parameters.replaceState (state);
     requestDspReset();
-
-    {
-        const juce::SpinLock::ScopedLockType lock (slotStateLock);
-        captureStateIntoSlot (slotState[0]);
-        slotState[1] = slotState[0];
-    }
-
-    setActiveSlot (0);
-    setPresetPathOf (0, defaultPresetName);
-    setPresetPathOf (1, defaultPresetName);
-
-    captureSlotBaseline (0);
-    setSlotBaseline (1, readSlotBaselineValues (0), true);
-    slotDirtyMask[0] = 0;
-    slotDirtyMask[1] = 0;
-    slotsSeeded = true;
-
+    seedBothSlotsFromLiveState();
+    recordSlotABaselineForBoth();
     requestChangeNotification();
 }
 

@@ -1,6 +1,7 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace SafeXml
@@ -26,10 +27,54 @@ namespace
             ++p;
     }
 
+    // How many continuation bytes a lead byte announces; -1 for a byte that cannot start a character.
+    int continuationBytesAfter (juce::uint8 lead) noexcept
+    {
+        if (lead < 0x80)                    return 0;
+        if (lead >= 0xc2 && lead <= 0xdf)   return 1;
+        if (lead >= 0xe0 && lead <= 0xef)   return 2;
+        if (lead >= 0xf0 && lead <= 0xf4)   return 3;
+        return -1;
+    }
+
     bool declaresDtd (const juce::String& text)
     {
         return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
     }
+
+    // The framework's parser loops for ever on a processing instruction inside an element that text
+    // follows; none of our documents has one besides the XML declaration at the start.
+    bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
+    {
+        auto body = text.trimStart();
+
+        if (body[0] == 0xfeff)
+            body = body.substring (1);
+
+        if (body.startsWith ("<?xml"))
+            body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+        return body.contains ("<?");
+    }
+}
+
+bool isValidUtf8 (const char* data, size_t sizeInBytes) noexcept
+{
+    for (size_t i = 0; i < sizeInBytes && data[i] != 0;)
+    {
+        const auto extra = continuationBytesAfter (static_cast<juce::uint8> (data[i]));
+
+        if (extra < 0 || sizeInBytes - i <= static_cast<size_t> (extra))
+            return false;
+
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<juce::uint8> (data[i + static_cast<size_t> (k)]) & 0xc0) != 0x80)
+                return false;
+
+        i += static_cast<size_t> (extra) + 1;
+    }
+
+    return true;
 }
 
 int measureNestingDepth (const juce::String& text)
@@ -97,8 +142,13 @@ int measureNestingDepth (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Limits limits)
 {
+    const auto* raw = text.toRawUTF8();
+
+    if (! isValidUtf8 (raw, std::strlen (raw)))
+        return {};
+
     if (text.getNumBytesAsUTF8() > limits.maximumBytes || declaresDtd (text)
-        || measureNestingDepth (text) > limits.maximumDepth)
+        || hasProcessingInstructionAfterDeclaration (text) || measureNestingDepth (text) > limits.maximumDepth)
         return {};
 
     // A document made from a string has no input source, so nothing outside the text is ever read.
@@ -116,7 +166,8 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     const auto declaredLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     const auto length = std::min (sizeInBytes - 8, declaredLength);
 
-    if (length == 0 || length > limits.maximumBytes)
+    if (length == 0 || length > limits.maximumBytes
+        || ! isValidUtf8 (static_cast<const char*> (data) + 8, length))
         return {};
 
     return parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, static_cast<int> (length)), limits);

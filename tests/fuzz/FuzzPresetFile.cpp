@@ -3,10 +3,11 @@
 
 namespace
 {
+    // Kept to the end of the process, as the framework is.
     PivraAudioProcessor& processor()
     {
-        static PivraAudioProcessor instance;
-        return instance;
+        static auto* instance = new PivraAudioProcessor();
+        return *instance;
     }
 }
 

@@ -1,44 +1,36 @@
 #include "FuzzSupport.h"
 
+#include "TestEnvironment.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace FuzzSupport
 {
 namespace
 {
-    juce::File& temporaryHome()
-    {
-        static juce::File home;
-        return home;
-    }
+    // Removed at exit without the framework, whose statics are gone by then.
+    char homeToRemove[512] {};
 
-    void removeTemporaryHome()
+    void removeHome()
     {
-        if (temporaryHome().getFullPathName().startsWith ("/tmp/pivra-fuzz-"))
-            temporaryHome().deleteRecursively();
+        std::error_code ignored;
+        std::filesystem::remove_all (homeToRemove, ignored);
     }
 }
 
 void initialise()
 {
-    char pattern[] = "/tmp/pivra-fuzz-XXXXXX";
+    TestEnvironment::isolateUserFolders();
+    TestEnvironment::homeFolder().getFullPathName().copyToUTF8 (homeToRemove, sizeof (homeToRemove));
+    std::atexit (removeHome);
 
-    if (::mkdtemp (pattern) == nullptr)
-        std::abort();
-
-    temporaryHome() = juce::File (juce::String (pattern));
-    const auto config = temporaryHome().getChildFile (".config");
-    config.createDirectory();
-
-    ::setenv ("HOME", pattern, 1);
-    ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
-    std::atexit (removeTemporaryHome);
-
-    // Lives until the process ends; libFuzzer never returns to a point where it could be destroyed.
-    static juce::ScopedJuceInitialiser_GUI framework;
+    // Never destroyed: shutting the framework down from a static destructor would find its own
+    // statics destroyed already.
+    [[maybe_unused]] static auto* framework = new juce::ScopedJuceInitialiser_GUI();
 }
 
 void drainMessagesEvery (int inputs)

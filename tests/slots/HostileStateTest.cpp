@@ -1,3 +1,4 @@
+#include "SafeXml.h"
 #include "SlotTestSupport.h"
 
 using namespace SlotTestSupport;
@@ -56,6 +57,16 @@ TEST_F (HostileState, DocumentsThatMustChangeNothing)
         return toBinary (*xml);
     };
 
+    // A state that would apply, but for a UTF-8 sequence cut short at its end.
+    juce::MemoryBlock invalidUtf8;
+    {
+        const char text[] = "<PivraParams><PARAM id=\"outGainDb\" value=\"9\"/></PivraParams>\xc3";
+        juce::MemoryOutputStream out (invalidUtf8, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (sizeof (text)));
+        out.write (text, sizeof (text));
+    }
+
     const struct { const char* name; juce::MemoryBlock data; } rows[] = {
         { "nothing",                          {} },
         { "only the magic",                   juce::MemoryBlock ("VC2!", 4) },
@@ -66,6 +77,8 @@ TEST_F (HostileState, DocumentsThatMustChangeNothing)
         { "entity expansion",                 binaryOfText (laughs) },
         { "beyond the size bound",            binaryOfText ("<PivraParams><!--" + juce::String::repeatedString ("x", 5 << 20)
                                                             + "--><PARAM id=\"outGainDb\" value=\"9\"/></PivraParams>") },
+        { "invalid UTF-8",                    invalidUtf8 },
+        { "processing instruction in content", binaryOfText ("<?xml version=\"1.0\"?><PivraParams><?pi?>text</PivraParams>") },
         { "another plug-in's state",          binaryOfText ("<OtherPlugin isStateA=\"0\" globalBypassOn=\"1\"/>") },
         { "negative byte counts",             variant ([&] (auto& x) { setChildText (x, "STATE_A", "-1.abc"); setChildText (x, "STATE_B", "-1."); }) },
         { "byte count of four gigabytes",     variant (childText ("STATE_B", "4294967295.AAAA")) },
@@ -91,4 +104,24 @@ TEST_F (HostileState, DocumentsThatMustChangeNothing)
     ASSERT_NO_THROW (processor.setStateInformation (nullptr, 100));
     ASSERT_NO_THROW (processor.setStateInformation (original.getData(), -5));
     EXPECT_EQ (saveState (processor), original);
+}
+
+TEST (SafeXmlText, OnlyWellFormedUtf8IsAccepted)
+{
+    const struct { const char* bytes; size_t size; bool valid; } rows[] = {
+        { "plain",                 5, true },
+        { "W\xc3\xa4rme",          6, true },
+        { "\xf0\x9f\x8e\xb5",      4, true },
+        { "ends in \0 \xc3",      11, true },      // nothing after a zero byte is read
+        { "\xc3",                  1, false },     // cut short at the end
+        { "\xc3\0",                2, false },
+        { "\xe2\x82",              2, false },
+        { "\xe2\x82x",             3, false },
+        { "\x80",                  1, false },
+        { "\xc0\xaf",              2, false },
+        { "\xff\xbf\xbf\xbf",      4, false },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (SafeXml::isValidUtf8 (row.bytes, row.size), row.valid) << juce::String::toHexString (row.bytes, static_cast<int> (row.size));
 }
