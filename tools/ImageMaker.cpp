@@ -10,22 +10,26 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
+    // Writes the image as PNG unless the file already holds exactly those bytes, so that an unchanged
+    // image keeps its file (and the build does not embed it again).
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        // A file output stream appends to an existing file: start from nothing.
-        if (file.existsAsFile() && ! file.deleteFile())
-            return false;
-
-        juce::FileOutputStream stream (file);
-
-        if (! stream.openedOk())
-            return false;
-
+        juce::MemoryOutputStream encoded;
         juce::PNGImageFormat png;
-        return png.writeImageToStream (image, stream) && (stream.flush(), stream.getStatus().wasOk());
+
+        if (! png.writeImageToStream (image, encoded))
+            return false;
+
+        juce::MemoryBlock existing;
+
+        if (file.existsAsFile() && file.loadFileAsData (existing) && existing == encoded.getMemoryBlock())
+            return true;
+
+        return file.replaceWithData (encoded.getData(), encoded.getDataSize());
     }
 
     juce::String argumentAfter (const juce::StringArray& arguments, const juce::String& option)
@@ -39,8 +43,8 @@ namespace
         const auto outArgument = argumentAfter (arguments, "--out");
         const auto outFolder = juce::File::getCurrentWorkingDirectory().getChildFile (outArgument.isNotEmpty() ? outArgument : PIVRA_IMAGES_DIR);
         const auto previewArgument = argumentAfter (arguments, "--preview");
-        const auto previewScale = juce::jlimit (1.0f, 4.0f, argumentAfter (arguments, "--preview-scale").getFloatValue() > 0.0f
-                                                                ? argumentAfter (arguments, "--preview-scale").getFloatValue() : 1.0f);
+        const auto scaleArgument = argumentAfter (arguments, "--preview-scale");
+        const auto previewScale = scaleArgument.isNotEmpty() ? juce::jlimit (1.0f, 4.0f, scaleArgument.getFloatValue()) : 1.0f;
 
         if (! outFolder.createDirectory())
         {

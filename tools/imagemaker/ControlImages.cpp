@@ -4,6 +4,8 @@
 #include "Surface.h"
 #include "ThemePalette.h"
 
+#include <cmath>
+
 namespace imagemaker
 {
     namespace

@@ -3,6 +3,8 @@
 #include "EditorGeometry.h"
 #include "ThemePalette.h"
 
+#include <algorithm>
+
 namespace imagemaker
 {
     namespace
