@@ -8,12 +8,9 @@ using namespace ProcessorTestHelpers;
 
 namespace
 {
-    class PresetLoadingTest : public ::testing::Test
+    class PresetLoadingTest : public PresetStoreFixture
     {
     protected:
-        PivraAudioProcessor processor;
-        PresetManager& store = *processor.presetManager;
-
         void load (const juce::String& text)
         {
             store.loadPresetFile (writeTextFile (store.getUserFolder().getChildFile ("Loaded.qel"), text));

@@ -7,15 +7,11 @@ using namespace ProcessorTestHelpers;
 
 namespace
 {
-    class PresetNamesTest : public ::testing::Test
+    class PresetNamesTest : public PresetStoreFixture
     {
     protected:
-        PivraAudioProcessor processor;
-        PresetManager& store = *processor.presetManager;
         const juce::File root = store.getPresetRoot();
     };
-
-    juce::StringArray listedNames (const PresetManager& store) { return store.listPresets(); }
 }
 
 TEST_F (PresetNamesTest, StoreLivesInTheUsersApplicationDataFolder)
@@ -87,7 +83,7 @@ TEST_F (PresetNamesTest, ListsPresetNamesInCaseInsensitiveOrder)
     for (const auto* path : { "Factory/Default.qel", "User/b.qel", "User/A.qel", "Loose.qel" })
         writeTextFile (otherRoot.getChildFile (path), presetText ({}));
 
-    EXPECT_EQ (listedNames (other), juce::StringArray ({ "Factory/Default", "Loose", "User/A", "User/b" }));
+    EXPECT_EQ (other.listPresets(), juce::StringArray ({ "Factory/Default", "Loose", "User/A", "User/b" }));
 
     // Deeper folders and hidden files count; other extensions, folders named like presets, a file named
     // only ".qel" in the root and a temporary file left by a crash do not.
@@ -98,20 +94,20 @@ TEST_F (PresetNamesTest, ListsPresetNamesInCaseInsensitiveOrder)
     writeTextFile (makeTemporarySiblingFor (otherRoot.getChildFile ("User/b.qel"), true), "x");
     otherRoot.getChildFile ("User/Folder.qel").createDirectory();
 
-    EXPECT_EQ (listedNames (other),
+    EXPECT_EQ (other.listPresets(),
                juce::StringArray ({ "Factory/Default", "Loose", "User/.Hidden", "User/A", "User/b", "User/Drums/Kick" }));
 }
 
 TEST_F (PresetNamesTest, ListingDoesNotFollowSymlinkCycles)
 {
-    const auto before = listedNames (store);
+    const auto before = store.listPresets();
     ASSERT_EQ (before.size(), 15);
 
     const auto loop = root.getChildFile ("User/loop");
     ASSERT_TRUE (root.createSymbolicLink (loop, true));
     ASSERT_TRUE (loop.isSymbolicLink());
 
-    EXPECT_EQ (listedNames (store), before);
+    EXPECT_EQ (store.listPresets(), before);
 }
 
 TEST (PresetStoreWithoutFolder, StaysInactiveAndWritesNothing)

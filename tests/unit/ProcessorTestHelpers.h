@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <initializer_list>
@@ -10,6 +11,14 @@
 // Small helpers shared by the processor and preset-store suites.
 namespace ProcessorTestHelpers
 {
+    // A processor in the isolated home, with its preset store.
+    class PresetStoreFixture : public ::testing::Test
+    {
+    protected:
+        PivraAudioProcessor processor;
+        PresetManager& store = *processor.presetManager;
+    };
+
     inline juce::RangedAudioParameter& parameter (PivraAudioProcessor& processor, const char* id)
     {
         auto* p = processor.parameters.getParameter (id);
