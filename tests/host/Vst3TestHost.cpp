@@ -19,12 +19,6 @@ namespace
     }
 }
 
-Vst3TestHost::~Vst3TestHost()
-{
-    // The instance goes before the format that loaded its module.
-    plugin.reset();
-}
-
 juce::File Vst3TestHost::builtBundle()
 {
     if (const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("PIVRA_VST3_BUNDLE", {}); fromEnvironment.isNotEmpty())

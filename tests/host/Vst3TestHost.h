@@ -7,8 +7,6 @@
 class Vst3TestHost
 {
 public:
-    ~Vst3TestHost();
-
     // The module's first audio effect class, instantiated; null with a reason when that fails.
     static std::unique_ptr<Vst3TestHost> load (const juce::File& bundle, juce::String& error);
 
@@ -43,6 +41,7 @@ public:
 private:
     Vst3TestHost() = default;
 
+    // Declared in this order so that the instance goes before the format that loaded its module.
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
