@@ -126,7 +126,7 @@ bool PivraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 }
 
 //==============================================================================
-void PivraAudioProcessor::prepareToPlay (double, int)
+void PivraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     if (! slotsSeeded.load())
     {
@@ -139,6 +139,7 @@ void PivraAudioProcessor::prepareToPlay (double, int)
         slotsSeeded = true;
     }
 
+    chain.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     prepared = true;
 }
 
@@ -150,15 +151,16 @@ void PivraAudioProcessor::releaseResources()
 
 void PivraAudioProcessor::reset()
 {
+    chain.resetDspState();
 }
 
 void PivraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     // A host that processes before preparing gets its audio back untouched.
-    if (! prepared || buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
+    if (! prepared)
         return;
+
+    chain.processBlock (buffer);
 }
 
 //==============================================================================
