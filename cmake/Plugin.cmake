@@ -45,6 +45,9 @@ target_compile_definitions(Pivra PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
+    # The plug-in reads no audio files: no codec libraries for the framework's audio formats to pull in.
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
     # Tests pump the message loop to receive change messages; the plug-in itself never runs a modal loop.
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
