@@ -817,7 +817,11 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
     auto gritCurveCeiling = -1.0f;
     auto gritCurveVoice = 0.0f;
 
-    auto& m = minima;
+    // The loop works on local copies of the gains and meter minima, which stay in registers.
+    auto linkedClamp = clampLinkedEnv, leftClamp = clampEnvL, rightClamp = clampEnvR;
+    auto linkedSafe = safeLinkedEnv, leftSafe = safeEnvL, rightSafe = safeEnvR;
+    auto detector = gritDetector;
+    auto m = minima;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -959,7 +963,7 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
                 gritCurveVoice = H;
             }
 
-            const auto G = computeLimiterGain (gritDetector, level, gritCurve, p.gritAttack, p.gritRelease);
+            const auto G = computeLimiterGain (detector, level, gritCurve, p.gritAttack, p.gritRelease);
             const auto gain = std::clamp (1.0f + (0.65f + 0.15f * H) * (G - 1.0f), 1.0e-6f, 1.0f);
             const auto lo = ceil * gritSaturationLow;
             const auto hi = ceil * gritSaturationHigh;
@@ -1000,19 +1004,25 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
 
             if constexpr (NumChannels == 2)
             {
-                levelStereoPair (x[0], x[1], clampLinkedEnv, clampEnvL, clampEnvR, p.linkBranch,
+                levelStereoPair (x[0], x[1], linkedClamp, leftClamp, rightClamp, p.linkBranch,
                                  p.linkBranch == LinkBranch::moving ? p.link[i] : p.firstLink,
                                  threshold, r, clip, effective[0], effective[1]);
             }
             else
             {
-                followEnvelope (clampLinkedEnv, std::abs (x[0]), threshold, r);
-                x[0] = clip (applyGain (x[0], clampLinkedEnv));
-                effective[0] = static_cast<float> (clampLinkedEnv);
+                followEnvelope (linkedClamp, std::abs (x[0]), threshold, r);
+                x[0] = clip (applyGain (x[0], linkedClamp));
+                effective[0] = static_cast<float> (linkedClamp);
             }
 
+            // A sample the stage left alone has a ratio of 1, which cannot lower the minimum.
             for (size_t c = 0; c < NumChannels; ++c)
-                m.clamp[c] = std::min (m.clamp[c], std::min (gainRatio (before[c], x[c]), effective[c]));
+            {
+                m.clamp[c] = std::min (m.clamp[c], effective[c]);
+
+                if (x[c] != before[c])
+                    m.clamp[c] = std::min (m.clamp[c], gainRatio (before[c], x[c]));
+            }
         }
 
         if (p.fxRuns && p.fx[i] > stageOnMix)
@@ -1044,27 +1054,38 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
 
             if constexpr (NumChannels == 2)
             {
-                levelStereoPair (limited[0], limited[1], safeLinkedEnv, safeEnvL, safeEnvR, p.linkBranch,
+                levelStereoPair (limited[0], limited[1], linkedSafe, leftSafe, rightSafe, p.linkBranch,
                                  p.linkBranch == LinkBranch::moving ? p.link[i] : p.firstLink,
                                  safeLimiterThreshold, r, clip, unused[0], unused[1]);
             }
             else
             {
-                followEnvelope (safeEnvL, std::abs (x[0]), safeLimiterThreshold, r);
-                limited[0] = clip (applyGain (x[0], safeEnvL));
+                followEnvelope (leftSafe, std::abs (x[0]), safeLimiterThreshold, r);
+                limited[0] = clip (applyGain (x[0], leftSafe));
             }
 
             for (size_t c = 0; c < NumChannels; ++c)
             {
                 const auto before = x[c];
                 x[c] = x[c] + s * (limited[c] - x[c]);
-                m.safe[c] = std::min (m.safe[c], gainRatio (before, x[c]));
+
+                if (x[c] != before)
+                    m.safe[c] = std::min (m.safe[c], gainRatio (before, x[c]));
             }
         }
 
         for (int c = 0; c < NumChannels; ++c)
             channels[c][i] = x[c];
     }
+
+    clampLinkedEnv = linkedClamp;
+    clampEnvL = leftClamp;
+    clampEnvR = rightClamp;
+    safeLinkedEnv = linkedSafe;
+    safeEnvL = leftSafe;
+    safeEnvR = rightSafe;
+    gritDetector = detector;
+    minima = m;
 }
 
 template void ProcessingChain::processChunk<1> (float* const*, int, const ChunkPlan&) noexcept;
