@@ -176,3 +176,13 @@ namespace
         return true;
     }();
 }
+namespace
+{
+    const bool probes = []
+    {
+        registerChain ("Probe/NoLimiter", [] (PivraAudioProcessor& p) { set (p, P::safeLimiterMode, 0.0f); });
+        registerChain ("Probe/NoFilters", [] (PivraAudioProcessor& p) { p.inputFilterBypass = 1; });
+        registerChain ("Probe/NoFiltersNoLimiter", [] (PivraAudioProcessor& p) { p.inputFilterBypass = 1; set (p, P::safeLimiterMode, 0.0f); });
+        return true;
+    }();
+}

@@ -50,6 +50,27 @@ namespace
     // The samples times a gain that is kept in double.
     float applyGain (float x, double gain) noexcept { return static_cast<float> (static_cast<double> (x) * gain); }
 
+    // An input filter cut-off within [min(10, upper), upper].
+    float clampCutoff (float hz, float upper) noexcept
+    {
+        return juce::jlimit (std::min (10.0f, upper), upper, hz);
+    }
+
+    // Setting a cut-off recomputes a tangent; the same value gives the same coefficients, so it is skipped.
+    // Inline, so that a processing loop can keep its copies of the filters in registers.
+    inline void setInputCutoffs (TptStateVariableFilter& highPass, TptStateVariableFilter& lowPass,
+                                 float highPassHz, float lowPassHz, float upper) noexcept
+    {
+        highPassHz = clampCutoff (highPassHz, upper);
+        lowPassHz = clampCutoff (lowPassHz, upper);
+
+        if (highPass.getCutoffFrequency() != highPassHz)
+            highPass.setCutoffFrequency (highPassHz);
+
+        if (lowPass.getCutoffFrequency() != lowPassHz)
+            lowPass.setCutoffFrequency (lowPassHz);
+    }
+
     enum class LinkBranch { moving, linkedOnly, ownOnly, mixed };
 
     // The linked and per-channel gain laws that the Clamp and the safe limiter share. The effective gains
@@ -277,22 +298,21 @@ void ProcessingChain::prepareToPlay (double sampleRate, int maximumExpectedSampl
             filter->reset();
     }
 
-    const juce::dsp::ProcessSpec filterSpec { fs, oscillatorBlockSize, 2 };
     const auto butterworth = 1.0f / juce::MathConstants<float>::sqrt2;
 
-    inputHighPass.prepare (filterSpec);
-    inputLowPass.prepare (filterSpec);
-    inputHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    inputLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    inputHighPass.prepare (fs);
+    inputLowPass.prepare (fs);
+    inputHighPass.setType (TptStateVariableFilter::Type::highpass);
+    inputLowPass.setType (TptStateVariableFilter::Type::lowpass);
     inputHighPass.setResonance (butterworth);
     inputLowPass.setResonance (butterworth);
     updateInputFilterCutoffs (preparedHighPassHz, preparedLowPassHz);
 
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Coefficients = InlineBiquad::Coefficients;
 
     for (size_t c = 0; c < designedChannels; ++c)
     {
-        trafoShelf[c].coefficients = Coefficients::makeLowShelf (fs, 75.0f, 1.0f, std::pow (10.0f, 0.075f));
+        trafoShelf[c].setCoefficients (Coefficients::makeLowShelf (fs, 75.0f, 1.0f, std::pow (10.0f, 0.075f)));
         trafoShelf[c].reset();
     }
 
@@ -310,12 +330,12 @@ void ProcessingChain::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     for (size_t c = 0; c < designedChannels; ++c)
     {
-        fxModernHighPass[c].coefficients = Coefficients::makeHighPass (fs, 350.0f, 0.707f);
-        fxModernLowPass[c].coefficients = Coefficients::makeLowPass (fs, 3000.0f, 0.707f);
-        fxVintageHighPass[c].coefficients = Coefficients::makeHighPass (fs, 500.0f, 0.707f);
-        fxVintageLowPass[c].coefficients = Coefficients::makeLowPass (fs, 2200.0f, 0.707f);
-        claraModernPeak[c].coefficients = Coefficients::makePeakFilter (fs, 3000.0f, 0.707f, std::pow (10.0f, 0.15f));
-        claraVintagePeak[c].coefficients = Coefficients::makePeakFilter (fs, 2400.0f, 0.9f, std::pow (10.0f, 0.25f));
+        fxModernHighPass[c].setCoefficients (Coefficients::makeHighPass (fs, 350.0f, 0.707f));
+        fxModernLowPass[c].setCoefficients (Coefficients::makeLowPass (fs, 3000.0f, 0.707f));
+        fxVintageHighPass[c].setCoefficients (Coefficients::makeHighPass (fs, 500.0f, 0.707f));
+        fxVintageLowPass[c].setCoefficients (Coefficients::makeLowPass (fs, 2200.0f, 0.707f));
+        claraModernPeak[c].setCoefficients (Coefficients::makePeakFilter (fs, 3000.0f, 0.707f, std::pow (10.0f, 0.15f)));
+        claraVintagePeak[c].setCoefficients (Coefficients::makePeakFilter (fs, 2400.0f, 0.9f, std::pow (10.0f, 0.25f)));
 
         for (auto* filter : { &fxModernHighPass[c], &fxModernLowPass[c], &fxVintageHighPass[c], &fxVintageLowPass[c],
                               &claraModernPeak[c], &claraVintagePeak[c] })
@@ -417,23 +437,19 @@ void ProcessingChain::fillParameterRamps (int numSamples) noexcept
 }
 
 //==============================================================================
+float ProcessingChain::inputCutoffLimit() const noexcept
+{
+    return std::max (1.0f, 0.49f * workSampleRate);
+}
+
 float ProcessingChain::clampInputCutoff (float hz) const noexcept
 {
-    const auto upper = std::max (1.0f, 0.49f * workSampleRate);
-    return juce::jlimit (std::min (10.0f, upper), upper, hz);
+    return clampCutoff (hz, inputCutoffLimit());
 }
 
 void ProcessingChain::updateInputFilterCutoffs (float highPassHz, float lowPassHz) noexcept
 {
-    // Setting a cut-off recomputes a tangent; the same value gives the same coefficients.
-    highPassHz = clampInputCutoff (highPassHz);
-    lowPassHz = clampInputCutoff (lowPassHz);
-
-    if (inputHighPass.getCutoffFrequency() != highPassHz)
-        inputHighPass.setCutoffFrequency (highPassHz);
-
-    if (inputLowPass.getCutoffFrequency() != lowPassHz)
-        inputLowPass.setCutoffFrequency (lowPassHz);
+    setInputCutoffs (inputHighPass, inputLowPass, highPassHz, lowPassHz, inputCutoffLimit());
 }
 
 void ProcessingChain::processInputFilters (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int numChannels) noexcept
@@ -457,8 +473,8 @@ void ProcessingChain::processInputFilters (juce::AudioBuffer<float>& buffer, int
         for (int c = 0; c < numChannels; ++c)
         {
             const auto x = buffer.getSample (c, startSample + i) * inGain[i];
-            inputHighPass.processSample (c, x);
-            inputLowPass.processSample (c, x);
+            inputHighPass.processSample (static_cast<size_t> (c), x);
+            inputLowPass.processSample (static_cast<size_t> (c), x);
         }
     }
 }
@@ -721,10 +737,15 @@ void ProcessingChain::processBlock (juce::AudioBuffer<float>& buffer) noexcept
         fillParameterRamps (n);
         const auto plan = planChunk (s, n, numChannels);
 
+        // A chain with no character stage running gets a loop of its own, lean enough to keep its state
+        // in registers.
+        const auto colour = plan.warmRuns || plan.claraRuns || plan.trafoRuns || plan.tubeRuns || plan.gritRuns
+                            || plan.fxRuns || plan.gritBendsClip;
+
         if (numChannels == 2)
-            processChunk<2> (channels.data(), n, plan);
+            colour ? processChunk<2, true> (channels.data(), n, plan) : processChunk<2, false> (channels.data(), n, plan);
         else
-            processChunk<1> (channels.data(), n, plan);
+            colour ? processChunk<1, true> (channels.data(), n, plan) : processChunk<1, false> (channels.data(), n, plan);
 
         // Silence so far clears the gain-reduction memories, so the next sound starts without stale reduction.
         if (! inputNoted)
@@ -799,13 +820,51 @@ ProcessingChain::ChunkPlan ProcessingChain::planChunk (const BlockSettings& s, i
 }
 
 //==============================================================================
-template <int NumChannels>
+template <int NumChannels, bool Colour>
 void ProcessingChain::processChunk (float* const* channels, int numSamples, const ChunkPlan& p) noexcept
 {
     static_assert (NumChannels == 1 || NumChannels == 2);
 
+    // The loop works on local copies of the filters, gains and meter minima, which stay in registers; they
+    // are handed back after it.
+    auto highPass = inputHighPass;
+    auto lowPass = inputLowPass;
+
+    const auto cutoffLimit = inputCutoffLimit();
+
     if (p.filtersActive && ! p.cutoffsMoving)
-        updateInputFilterCutoffs (p.hpfCutoff[0], p.lpfCutoff[0]);
+        setInputCutoffs (highPass, lowPass, p.hpfCutoff[0], p.lpfCutoff[0], cutoffLimit);
+
+    std::array<InlineIIRFilter::Kernel, NumChannels> shelf, peak, low, high;
+    std::array<InlineBiquad::Kernel, NumChannels> claraModern, claraVintage, trafo, fxModernHigh, fxModernLow, fxVintageHigh, fxVintageLow;
+
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        if (Colour && p.warmRuns)
+        {
+            shelf[c] = warmShelf[c].getKernel();
+            peak[c] = warmPeak[c].getKernel();
+            low[c] = warmLowPass[c].getKernel();
+            high[c] = warmHighPass[c].getKernel();
+        }
+
+        if (Colour && p.claraRuns)
+        {
+            claraModern[c] = claraModernPeak[c].getKernel();
+            claraVintage[c] = claraVintagePeak[c].getKernel();
+        }
+
+        if (Colour && p.trafoRuns)
+            trafo[c] = trafoShelf[c].getKernel();
+
+        if (Colour && p.fxRuns)
+        {
+            fxModernHigh[c] = fxModernHighPass[c].getKernel();
+            fxModernLow[c] = fxModernLowPass[c].getKernel();
+            fxVintageHigh[c] = fxVintageHighPass[c].getKernel();
+            fxVintageLow[c] = fxVintageLowPass[c].getKernel();
+        }
+    }
 
     const auto tubeDrive1 = std::max (1.0e-6f, tubeDrive);
     const auto tubeDrive2 = std::max (1.0e-6f, tubeDrive * 1.45f * 1.55f);
@@ -817,7 +876,6 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
     auto gritCurveCeiling = -1.0f;
     auto gritCurveVoice = 0.0f;
 
-    // The loop works on local copies of the gains and meter minima, which stay in registers.
     auto linkedClamp = clampLinkedEnv, leftClamp = clampEnvL, rightClamp = clampEnvR;
     auto linkedSafe = safeLinkedEnv, leftSafe = safeEnvL, rightSafe = safeEnvR;
     auto detector = gritDetector;
@@ -838,38 +896,38 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
         if (p.filtersActive)
         {
             if (p.cutoffsMoving)
-                updateInputFilterCutoffs (p.hpfCutoff[i], p.lpfCutoff[i]);
+                setInputCutoffs (highPass, lowPass, p.hpfCutoff[i], p.lpfCutoff[i], cutoffLimit);
 
             const auto highPassMix = p.hpfOn[i];
             const auto lowPassMix = p.lpfOn[i];
 
             for (int c = 0; c < NumChannels; ++c)
             {
-                x[c] = x[c] + highPassMix * (inputHighPass.processSample (c, x[c]) - x[c]);
-                x[c] = x[c] + lowPassMix * (inputLowPass.processSample (c, x[c]) - x[c]);
+                x[c] = x[c] + highPassMix * (highPass.processSample (static_cast<size_t> (c), x[c]) - x[c]);
+                x[c] = x[c] + lowPassMix * (lowPass.processSample (static_cast<size_t> (c), x[c]) - x[c]);
             }
         }
 
-        if (p.warmRuns && p.warm[i] > stageOnMix)
+        if (Colour && p.warmRuns && p.warm[i] > stageOnMix)
         {
             const auto w = p.warm[i];
 
             for (size_t c = 0; c < NumChannels; ++c)
             {
-                const auto u = warmHighPass[c].processSingleSampleRaw (x[c]);
-                const auto v = warmLowPass[c].processSingleSampleRaw (warmPeak[c].processSingleSampleRaw (warmShelf[c].processSingleSampleRaw (x[c])));
+                const auto u = high[c].processSample (x[c]);
+                const auto v = low[c].processSample (peak[c].processSample (shelf[c].processSample (x[c])));
                 x[c] = x[c] + w * (u + H * (v - u) - x[c]);
             }
         }
 
-        if (p.claraRuns && p.clara[i] > stageOnMix)
+        if (Colour && p.claraRuns && p.clara[i] > stageOnMix)
         {
             const auto mix = p.clara[i];
 
             for (size_t c = 0; c < NumChannels; ++c)
             {
-                auto a = claraModernPeak[c].processSample (x[c]);
-                const auto b = claraVintagePeak[c].processSample (x[c]);
+                auto a = claraModern[c].processSample (x[c]);
+                const auto b = claraVintage[c].processSample (x[c]);
 
                 if (! pureModern)
                     a = a + H * (b - a);
@@ -878,7 +936,7 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
             }
         }
 
-        if (p.trafoRuns)
+        if (Colour && p.trafoRuns)
         {
             const auto l1 = trafoLfoA.processSample (0.0f);
             const auto l2 = trafoLfoB.processSample (0.0f);
@@ -886,12 +944,12 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
 
             for (size_t c = 0; c < NumChannels; ++c)
             {
-                const auto y0 = trafoShelf[c].processSample (x[c]);
+                const auto y0 = trafo[c].processSample (x[c]);
 
                 if (t > stageOnMix)
                 {
                     const auto F = y0 * (1.0f + 0.02f * l1);
-                    auto y = F + 0.4f * (std::tanh ((1.3f + 0.1f * l2) * F) - F);
+                    auto y = F + 0.4f * (DspShapers::tanh ((1.3f + 0.1f * l2) * F) - F);
 
                     if (! pureModern)
                     {
@@ -905,7 +963,7 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
             }
         }
 
-        if (p.tubeRuns && p.tube[i] > stageOnMix)
+        if (Colour && p.tubeRuns && p.tube[i] > stageOnMix)
         {
             const auto b = p.tube[i];
 
@@ -914,7 +972,7 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
                 const auto in = x[c];
                 const auto a = std::abs (in);
                 const auto k1 = 0.8f * b * levelWindow (a, p.tubeLow, p.tubeHigh);
-                const auto xm = k1 > 1.0e-4f ? in + k1 * (std::tanh (tubeDrive1 * in) / tubeDrive1 * tubeMakeup - in) : in;
+                const auto xm = k1 > 1.0e-4f ? in + k1 * (DspShapers::tanh (tubeDrive1 * in) / tubeDrive1 * tubeMakeup - in) : in;
 
                 if (pureModern)
                 {
@@ -930,7 +988,7 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
 
         const auto g = p.grit[i];
 
-        if (p.gritRuns && g > stageOnMix)
+        if (Colour && p.gritRuns && g > stageOnMix)
         {
             std::array<float, NumChannels> y;
 
@@ -991,7 +1049,7 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
                 else
                     c = softClipWithKnee (v, ceil, p.kneeStyle == 1 ? 0.08f : 0.18f);
 
-                if (p.gritBendsClip)
+                if (Colour && p.gritBendsClip)
                     c = c + g * (softClipWithKnee (v, ceil, 0.18f) - c);
 
                 return c;
@@ -1025,14 +1083,14 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
             }
         }
 
-        if (p.fxRuns && p.fx[i] > stageOnMix)
+        if (Colour && p.fxRuns && p.fx[i] > stageOnMix)
         {
             const auto f = p.fx[i];
 
             for (size_t c = 0; c < NumChannels; ++c)
             {
-                auto a = fxModernLowPass[c].processSample (fxModernHighPass[c].processSample (x[c]));
-                const auto b = fxVintageLowPass[c].processSample (fxVintageHighPass[c].processSample (x[c]));
+                auto a = fxModernLow[c].processSample (fxModernHigh[c].processSample (x[c]));
+                const auto b = fxVintageLow[c].processSample (fxVintageHigh[c].processSample (x[c]));
 
                 if (! pureModern)
                     a = a + H * (b + 0.35f * (rationalTanh (1.8f * b) / 1.8f - b) - a);
@@ -1078,6 +1136,37 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
             channels[c][i] = x[c];
     }
 
+    inputHighPass = highPass;
+    inputLowPass = lowPass;
+
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        if (Colour && p.warmRuns)
+        {
+            warmShelf[c].keepState (shelf[c]);
+            warmPeak[c].keepState (peak[c]);
+            warmLowPass[c].keepState (low[c]);
+            warmHighPass[c].keepState (high[c]);
+        }
+
+        if (Colour && p.claraRuns)
+        {
+            claraModernPeak[c].keepState (claraModern[c]);
+            claraVintagePeak[c].keepState (claraVintage[c]);
+        }
+
+        if (Colour && p.trafoRuns)
+            trafoShelf[c].keepState (trafo[c]);
+
+        if (Colour && p.fxRuns)
+        {
+            fxModernHighPass[c].keepState (fxModernHigh[c]);
+            fxModernLowPass[c].keepState (fxModernLow[c]);
+            fxVintageHighPass[c].keepState (fxVintageHigh[c]);
+            fxVintageLowPass[c].keepState (fxVintageLow[c]);
+        }
+    }
+
     clampLinkedEnv = linkedClamp;
     clampEnvL = leftClamp;
     clampEnvR = rightClamp;
@@ -1088,8 +1177,10 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
     minima = m;
 }
 
-template void ProcessingChain::processChunk<1> (float* const*, int, const ChunkPlan&) noexcept;
-template void ProcessingChain::processChunk<2> (float* const*, int, const ChunkPlan&) noexcept;
+template void ProcessingChain::processChunk<1, false> (float* const*, int, const ChunkPlan&) noexcept;
+template void ProcessingChain::processChunk<1, true> (float* const*, int, const ChunkPlan&) noexcept;
+template void ProcessingChain::processChunk<2, false> (float* const*, int, const ChunkPlan&) noexcept;
+template void ProcessingChain::processChunk<2, true> (float* const*, int, const ChunkPlan&) noexcept;
 
 void ProcessingChain::applyFades (float* const* channels, int numChannels, int numSamples, bool crossfadeNeeded) noexcept
 {

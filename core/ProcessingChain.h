@@ -1,8 +1,11 @@
 #pragma once
 
 #include "DspShapers.h"
+#include "InlineBiquad.h"
+#include "InlineIIRFilter.h"
 #include "ParameterIds.h"
 #include "ParameterRamp.h"
+#include "TptStateVariableFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -78,12 +81,13 @@ private:
     void fillParameterRamps (int numSamples) noexcept;
     ChunkPlan planChunk (const BlockSettings&, int numSamples, int numChannels) noexcept;
 
-    template <int NumChannels>
+    template <int NumChannels, bool Colour>
     void processChunk (float* const* channels, int numSamples, const ChunkPlan&) noexcept;
     void applyFades (float* const* channels, int numChannels, int numSamples, bool crossfadeNeeded) noexcept;
     void publishMeters (const juce::AudioBuffer<float>&, int numChannels, bool fullyBypassed) noexcept;
 
     float clampInputCutoff (float hz) const noexcept;
+    float inputCutoffLimit() const noexcept;
     void updateInputFilterCutoffs (float highPassHz, float lowPassHz) noexcept;
     void processInputFilters (juce::AudioBuffer<float>&, int startSample, int numSamples, int numChannels) noexcept;
     bool trafoOscillatorsRun (int numSamples) noexcept;
@@ -116,10 +120,10 @@ private:
 
     // One of each filter for channel 0 (left or mono) and channel 1; the input filters keep both
     // channels in one object, which shares the cut-off and its tangent.
-    juce::dsp::StateVariableTPTFilter<float> inputHighPass, inputLowPass;
-    std::array<juce::IIRFilter, 2> warmShelf, warmPeak, warmLowPass, warmHighPass;
-    std::array<juce::dsp::IIR::Filter<float>, 2> trafoShelf, claraModernPeak, claraVintagePeak;
-    std::array<juce::dsp::IIR::Filter<float>, 2> fxModernHighPass, fxModernLowPass, fxVintageHighPass, fxVintageLowPass;
+    TptStateVariableFilter inputHighPass, inputLowPass;
+    std::array<InlineIIRFilter, 2> warmShelf, warmPeak, warmLowPass, warmHighPass;
+    std::array<InlineBiquad, 2> trafoShelf, claraModernPeak, claraVintagePeak;
+    std::array<InlineBiquad, 2> fxModernHighPass, fxModernLowPass, fxVintageHighPass, fxVintageLowPass;
 
     juce::dsp::Oscillator<float> trafoLfoA, trafoLfoB;
     juce::Random driftRandom;

@@ -1,4 +1,5 @@
 #include "ChainHarness.h"
+#include "DspShapers.h"
 #include "ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -191,8 +192,8 @@ TEST (ChainTransparency, TubeLeavesQuietSamplesAloneAndShapesLoudOnes)
     loud.prepare();
     const auto level = juce::Decibels::decibelsToGain (-3.0f);
     const auto out = loud.run (dc (1, 512, level));
-    const auto expected = level + 0.8f * (std::tanh (0.6f * level) / 0.6f * std::pow (10.0f, 0.015f) - level);
+    const auto expected = level + 0.8f * (DspShapers::tanh (0.6f * level) / 0.6f * std::pow (10.0f, 0.015f) - level);
 
     for (int i = 0; i < 512; ++i)
-        ASSERT_NEAR (out.getSample (0, i), expected, 1.0e-6f);
+        ASSERT_EQ (out.getSample (0, i), expected);
 }

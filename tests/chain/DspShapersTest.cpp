@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 using namespace DspShapers;
@@ -17,6 +19,22 @@ TEST (DspShapers, RationalTanhMatchesItsClosedFormAndSaturatesAtThree)
 
     for (float x = 0.05f; x < 4.0f; x += 0.05f)
         EXPECT_EQ (rationalTanh (-x), -rationalTanh (x)) << x;
+}
+
+TEST (DspShapers, TanhStaysWithinTwoUnitsInTheLastPlaceOfTheLibrary)
+{
+    const auto ulps = [] (float a, float b) { return std::abs (std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b)); };
+    int worst = 0;
+
+    for (float x = 1.0e-10f; x < 20.0f; x *= 1.0003f)
+    {
+        worst = std::max (worst, ulps (DspShapers::tanh (x), std::tanh (x)));
+        ASSERT_EQ (DspShapers::tanh (-x), -DspShapers::tanh (x));
+    }
+
+    EXPECT_LE (worst, 2);
+    EXPECT_EQ (DspShapers::tanh (0.0f), 0.0f);
+    EXPECT_EQ (DspShapers::tanh (100.0f), 1.0f);
 }
 
 TEST (DspShapers, SmoothstepAndLevelWindow)
