@@ -132,6 +132,8 @@ namespace
     {
         registerChain ("Chain/Bypassed", [] (PivraAudioProcessor& p) { set (p, P::bypassOn, 1.0f); });
         registerChain ("Chain/Defaults", defaults);
+        // The same music 6 dB down: the Clamp and the limiter stay at rest.
+        registerChain ("Chain/DefaultsBelowThreshold", [] (PivraAudioProcessor& p) { set (p, P::inGainDb, -6.0f); });
         registerChain ("Chain/EverythingModern", everythingModern);
         registerChain ("Chain/EverythingVintage", everythingVintage);
 
@@ -173,16 +175,6 @@ namespace
             registerChain ("SampleRate/EverythingVintage/" + std::to_string (static_cast<int> (rate)), everythingVintage, rate);
         }
 
-        return true;
-    }();
-}
-namespace
-{
-    const bool probes = []
-    {
-        registerChain ("Probe/NoLimiter", [] (PivraAudioProcessor& p) { set (p, P::safeLimiterMode, 0.0f); });
-        registerChain ("Probe/NoFilters", [] (PivraAudioProcessor& p) { p.inputFilterBypass = 1; });
-        registerChain ("Probe/NoFiltersNoLimiter", [] (PivraAudioProcessor& p) { p.inputFilterBypass = 1; set (p, P::safeLimiterMode, 0.0f); });
         return true;
     }();
 }

@@ -74,17 +74,24 @@ namespace
     enum class LinkBranch { moving, linkedOnly, ownOnly, mixed };
 
     // The linked and per-channel gain laws that the Clamp and the safe limiter share. The effective gains
-    // are those that made each channel's output.
+    // are those that made each channel's output. A gain at rest (exactly 1) stays at rest below the threshold,
+    // and the clip leaves samples up to passLevel alone: such samples skip the work and come out unchanged.
     template <typename Clip>
     void levelStereoPair (float& left, float& right, double& linkedEnv, double& leftEnv, double& rightEnv,
-                          LinkBranch branch, float link, float threshold, float release, const Clip& clip,
-                          float& effectiveLeft, float& effectiveRight) noexcept
+                          LinkBranch branch, float link, float threshold, float passLevel, float release,
+                          const Clip& clip, float& effectiveLeft, float& effectiveRight) noexcept
     {
         const auto levelL = std::abs (left);
         const auto levelR = std::abs (right);
 
         if (branch == LinkBranch::linkedOnly)
         {
+            if (linkedEnv == 1.0 && std::max (levelL, levelR) <= passLevel)
+            {
+                effectiveLeft = effectiveRight = 1.0f;
+                return;
+            }
+
             followEnvelope (linkedEnv, std::max (levelL, levelR), threshold, release);
             left = clip (applyGain (left, linkedEnv));
             right = clip (applyGain (right, linkedEnv));
@@ -94,6 +101,12 @@ namespace
 
         if (branch == LinkBranch::ownOnly)
         {
+            if (leftEnv == 1.0 && rightEnv == 1.0 && std::max (levelL, levelR) <= passLevel)
+            {
+                effectiveLeft = effectiveRight = 1.0f;
+                return;
+            }
+
             followEnvelope (leftEnv, levelL, threshold, release);
             followEnvelope (rightEnv, levelR, threshold, release);
             left = clip (applyGain (left, leftEnv));
@@ -461,22 +474,37 @@ void ProcessingChain::processInputFilters (juce::AudioBuffer<float>& buffer, int
     const auto* lowPassHz = lpfCutoffRamp.data();
     const auto* inGain = inGainRamp.data();
     const auto moving = endsDiffer (highPassHz, numSamples, 1.0e-5f) || endsDiffer (lowPassHz, numSamples, 1.0e-5f);
+    const auto limit = inputCutoffLimit();
+
+    // Local copies stay in registers through the loop.
+    auto highPass = inputHighPass;
+    auto lowPass = inputLowPass;
 
     if (! moving)
-        updateInputFilterCutoffs (highPassHz[0], lowPassHz[0]);
+        setInputCutoffs (highPass, lowPass, highPassHz[0], lowPassHz[0], limit);
+
+    const auto* left = buffer.getReadPointer (0, startSample);
+    const auto* right = buffer.getReadPointer (numChannels > 1 ? 1 : 0, startSample);
 
     for (int i = 0; i < numSamples; ++i)
     {
         if (moving)
-            updateInputFilterCutoffs (highPassHz[i], lowPassHz[i]);
+            setInputCutoffs (highPass, lowPass, highPassHz[i], lowPassHz[i], limit);
 
-        for (int c = 0; c < numChannels; ++c)
+        const auto l = left[i] * inGain[i];
+        highPass.processSample (0, l);
+        lowPass.processSample (0, l);
+
+        if (numChannels > 1)
         {
-            const auto x = buffer.getSample (c, startSample + i) * inGain[i];
-            inputHighPass.processSample (static_cast<size_t> (c), x);
-            inputLowPass.processSample (static_cast<size_t> (c), x);
+            const auto r = right[i] * inGain[i];
+            highPass.processSample (1, r);
+            lowPass.processSample (1, r);
         }
     }
+
+    inputHighPass = highPass;
+    inputLowPass = lowPass;
 }
 
 bool ProcessingChain::trafoOscillatorsRun (int numSamples) noexcept
@@ -1060,11 +1088,20 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
             const auto before = x;
             std::array<float, 2> effective;
 
+            // Where the clip starts to bend the sample: the ceiling, or the start of the widest knee in use.
+            const auto widestKnee = (Colour && p.gritBendsClip) || p.kneeStyle == 2 ? 0.18f : 0.08f;
+            const auto clipStart = p.kneeStyle == 0 && ! (Colour && p.gritBendsClip) ? ceil : (1.0f - widestKnee) * ceil;
+            const auto passLevel = std::min (threshold, clipStart);
+
             if constexpr (NumChannels == 2)
             {
                 levelStereoPair (x[0], x[1], linkedClamp, leftClamp, rightClamp, p.linkBranch,
                                  p.linkBranch == LinkBranch::moving ? p.link[i] : p.firstLink,
-                                 threshold, r, clip, effective[0], effective[1]);
+                                 threshold, passLevel, r, clip, effective[0], effective[1]);
+            }
+            else if (linkedClamp == 1.0 && std::abs (x[0]) <= passLevel)
+            {
+                effective[0] = 1.0f;
             }
             else
             {
@@ -1114,9 +1151,9 @@ void ProcessingChain::processChunk (float* const* channels, int numSamples, cons
             {
                 levelStereoPair (limited[0], limited[1], linkedSafe, leftSafe, rightSafe, p.linkBranch,
                                  p.linkBranch == LinkBranch::moving ? p.link[i] : p.firstLink,
-                                 safeLimiterThreshold, r, clip, unused[0], unused[1]);
+                                 safeLimiterThreshold, safeLimiterThreshold, r, clip, unused[0], unused[1]);
             }
-            else
+            else if (! (leftSafe == 1.0 && std::abs (x[0]) <= safeLimiterThreshold))
             {
                 followEnvelope (leftSafe, std::abs (x[0]), safeLimiterThreshold, r);
                 limited[0] = clip (applyGain (x[0], leftSafe));
