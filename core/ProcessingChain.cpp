@@ -253,21 +253,12 @@ void ProcessingChain::prepareToPlay (double sampleRate, int maximumExpectedSampl
     const auto preparedHighPassHz = clampInputCutoff (std::max (FilterRange::minimumHz, s.highPassHz));
     const auto preparedLowPassHz = clampInputCutoff (s.lowPassOn ? s.lowPassHz : FilterRange::maximumHz);
 
-    inGainRamp.jumpTo (gainOf (s.inGainDb));
-    outGainRamp.jumpTo (gainOf (s.outGainDb));
+    forEachLevelAndStageRamp (s, [] (LinearRamp& ramp, float value) { ramp.jumpTo (value); });
     hpfCutoffRamp.jumpTo (preparedHighPassHz);
     lpfCutoffRamp.jumpTo (preparedLowPassHz);
     hpfOnRamp.jumpTo (switchValue (s.highPassOn));
     lpfOnRamp.jumpTo (switchValue (s.lowPassOn));
-    ceilingGainRamp.jumpTo (gainOf (s.clampCeilDb));
     releaseCoeffRamp.jumpTo (releaseCoefficient (s.releaseMs, workSampleRate));
-    warmRamp.jumpTo (switchValue (s.warm));
-    claraRamp.jumpTo (switchValue (s.clara));
-    trafoRamp.jumpTo (switchValue (s.trafo));
-    tubeRamp.jumpTo (switchValue (s.tube));
-    gritRamp.jumpTo (switchValue (s.grit));
-    fxRamp.jumpTo (switchValue (s.fx));
-    modeRamp.jumpTo (switchValue (s.mode != 0));
     wetRamp.jumpTo (switchValue (! s.bypass));
     resetFadeRamp.jumpTo (1.0f);
     safeOnRamp.jumpTo (switchValue (s.limiterMode != 0));
@@ -576,10 +567,24 @@ void ProcessingChain::updateLinkAndLimiterModes (const BlockSettings& s, int num
     }
 }
 
+template <typename Apply>
+void ProcessingChain::forEachLevelAndStageRamp (const BlockSettings& s, Apply&& apply) noexcept
+{
+    apply (inGainRamp, gainOf (s.inGainDb));
+    apply (outGainRamp, gainOf (s.outGainDb));
+    apply (ceilingGainRamp, gainOf (s.clampCeilDb));
+    apply (warmRamp, switchValue (s.warm));
+    apply (claraRamp, switchValue (s.clara));
+    apply (trafoRamp, switchValue (s.trafo));
+    apply (tubeRamp, switchValue (s.tube));
+    apply (gritRamp, switchValue (s.grit));
+    apply (fxRamp, switchValue (s.fx));
+    apply (modeRamp, switchValue (s.mode != 0));
+}
+
 void ProcessingChain::setBlockTargets (const BlockSettings& s) noexcept
 {
-    inGainRamp.setTarget (gainOf (s.inGainDb));
-    outGainRamp.setTarget (gainOf (s.outGainDb));
+    forEachLevelAndStageRamp (s, [] (LinearRamp& ramp, float value) { ramp.setTarget (value); });
 
     // A filter that is off keeps its cut-off, so that it fades in from where it was.
     if (s.highPassOn)
@@ -590,14 +595,6 @@ void ProcessingChain::setBlockTargets (const BlockSettings& s) noexcept
 
     hpfOnRamp.setTarget (switchValue (s.filtersActive && s.highPassOn));
     lpfOnRamp.setTarget (switchValue (s.filtersActive && s.lowPassOn));
-    ceilingGainRamp.setTarget (gainOf (s.clampCeilDb));
-    warmRamp.setTarget (switchValue (s.warm));
-    claraRamp.setTarget (switchValue (s.clara));
-    trafoRamp.setTarget (switchValue (s.trafo));
-    tubeRamp.setTarget (switchValue (s.tube));
-    gritRamp.setTarget (switchValue (s.grit));
-    fxRamp.setTarget (switchValue (s.fx));
-    modeRamp.setTarget (switchValue (s.mode != 0));
 }
 
 void ProcessingChain::carryOutPendingResets (bool silent, int numChannels) noexcept

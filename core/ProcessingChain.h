@@ -73,6 +73,9 @@ private:
     void takeResetRequest (int numChannels) noexcept;
     void updateLinkAndLimiterModes (const BlockSettings&, int numChannels) noexcept;
     void setBlockTargets (const BlockSettings&) noexcept;
+    // The gains, the ceiling, the six stage switches and the mode: the same values at preparation and per block.
+    template <typename Apply>
+    void forEachLevelAndStageRamp (const BlockSettings&, Apply&&) noexcept;
     void carryOutPendingResets (bool silent, int numChannels) noexcept;
     void advanceDrift (int numSamples) noexcept;
     void clearGainReduction() noexcept;
