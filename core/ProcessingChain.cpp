@@ -409,6 +409,8 @@ void ProcessingChain::fillParameterRamps (int numSamples) noexcept
     hpfOnRamp.fill (numSamples);
     lpfOnRamp.fill (numSamples);
     const auto* ceilingGain = ceilingGainRamp.fill (numSamples);
+    // The two coefficient ramps fill their buffers like the others: at rest a buffer holds the target, which
+    // is then also the ramp's value at the chunk start.
     releaseCoeffRamp.fill (numSamples);
     warmRamp.fill (numSamples);
     claraRamp.fill (numSamples);
