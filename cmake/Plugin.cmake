@@ -15,7 +15,21 @@ juce_add_plugin(Pivra
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
-    COPY_PLUGIN_AFTER_BUILD FALSE)
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_AUTO_MANIFEST FALSE)
+
+# The framework's manifest helper loads the module and creates a processor, which installs the factory
+# presets into the home it sees: it runs with a home inside the build folder, never the user's.
+_juce_add_vst3_manifest_helper_target()
+get_target_property(PIVRA_VST3_PRODUCT Pivra_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+set(PIVRA_MANIFEST_HOME "${CMAKE_BINARY_DIR}/vst3-manifest-home")
+add_dependencies(Pivra_VST3 juce_vst3_helper)
+add_custom_command(TARGET Pivra_VST3 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PIVRA_VST3_PRODUCT}/Contents/Resources" "${PIVRA_MANIFEST_HOME}/.config"
+    COMMAND ${CMAKE_COMMAND} -E env "HOME=${PIVRA_MANIFEST_HOME}" "XDG_CONFIG_HOME=${PIVRA_MANIFEST_HOME}/.config"
+            "$<TARGET_FILE:juce_vst3_helper>" -create -version "${PROJECT_VERSION}" -path "${PIVRA_VST3_PRODUCT}"
+            -output "${PIVRA_VST3_PRODUCT}/Contents/Resources/moduleinfo.json"
+    VERBATIM)
 
 file(GLOB_RECURSE PIVRA_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/core/*.cpp"
@@ -31,6 +45,9 @@ target_compile_definitions(Pivra PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
+    # The plug-in reads no audio files: no codec libraries for the framework's audio formats to pull in.
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
     # Tests pump the message loop to receive change messages; the plug-in itself never runs a modal loop.
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1

@@ -80,10 +80,11 @@ bool PivraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 }
 
 //==============================================================================
-void PivraAudioProcessor::prepareToPlay (double, int)
+void PivraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     seedInactiveSlotOnce();
 
+    chain.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     prepared = true;
 }
 
@@ -95,15 +96,16 @@ void PivraAudioProcessor::releaseResources()
 
 void PivraAudioProcessor::reset()
 {
+    chain.resetDspState();
 }
 
 void PivraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     // A host that processes before preparing gets its audio back untouched.
-    if (! prepared || buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
+    if (! prepared)
         return;
+
+    chain.processBlock (buffer);
 }
 
 //==============================================================================

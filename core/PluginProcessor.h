@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "PresetManager.h"
+#include "ProcessingChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -103,6 +104,10 @@ public:
     std::atomic<bool> dspResetRequested { false };
     std::atomic<bool> changeNotificationPending { false };
     std::atomic<juce::int32> stateChangeCounter { 0 };
+
+    // The signal chain; it reads the parameters and expert settings above and publishes the meter values.
+    ProcessingChain chain { { rawParameterValues, clipShapeOne, inputFilterBypass, dspResetRequested,
+                              outputPeakDb, meterBlockCounter, stageGainDb } };
 
     std::unique_ptr<PresetManager> presetManager;
 

@@ -191,6 +191,33 @@ void PresetManager::ensureParamPresent (juce::ValueTree& tree, const juce::Strin
     }
 }
 
+void PresetManager::keepMissingParametersAsTheyAre (juce::ValueTree& tree) const
+{
+    // The framework resets a parameter that has no "PARAM" child of the root to its default;
+    // a preset that does not mention a parameter leaves it where it is.
+    for (auto* parameter : parameterTree->processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto& id = ranged->getParameterID();
+        const auto mentioned = std::any_of (tree.begin(), tree.end(), [&id] (const juce::ValueTree& child)
+        {
+            return child.hasType (paramType) && child.getProperty (idProperty).toString() == id;
+        });
+
+        if (mentioned)
+            continue;
+
+        juce::ValueTree param (paramType);
+        param.setProperty (idProperty, id, nullptr);
+        param.setProperty (valueProperty, parameterTree->getRawParameterValue (id)->load(), nullptr);
+        tree.appendChild (param, nullptr);
+    }
+}
+
 void PresetManager::loadPresetFile (const juce::File& file)
 {
     if (! isNonEmptyFile (file) || file.getSize() > static_cast<juce::int64> (SafeXml::presetFileLimits.maximumBytes))
@@ -212,6 +239,7 @@ void PresetManager::loadPresetFile (const juce::File& file)
     SafeXml::dropNonFiniteParameterValues (tree);
     ensureParamPresent (tree, ParameterIds::inputHpf);
     ensureParamPresent (tree, ParameterIds::inputLpf);
+    keepMissingParametersAsTheyAre (tree);
 
     parameterTree->replaceState (tree);
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     void installFactoryPresets();
+    void keepMissingParametersAsTheyAre (juce::ValueTree& tree) const;
     bool isInsidePresetRoot (const juce::File& file) const;
 
     juce::AudioProcessorValueTreeState* parameterTree;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds the plug-in, installs the VST3 into ~/.vst3 and runs a demo
+# signal through the installed module in the test host, printing what it did.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+PRESET="${PIVRA_DEMO_PRESET:-Drum Bus}"
+
+step "Dependencies"
+"$REPO_ROOT/scripts/install-dependencies.sh"
+
+step "Build (Release): the VST3 module and the test host"
+configure_and_build build -DCMAKE_BUILD_TYPE=Release -- Pivra_VST3 pivra_host
+
+step "Install into ~/.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Pivra.vst3"
+cp -R "$REPO_ROOT/build/Pivra_artefacts/Release/VST3/Pivra.vst3" "$HOME/.vst3/"
+echo "installed $HOME/.vst3/Pivra.vst3"
+
+step "Demo: a signal through the installed module with the factory preset \"$PRESET\""
+mkdir -p "$REPO_ROOT/build/demo"
+"$REPO_ROOT/build/tests/host/pivra_host" --module "$HOME/.vst3/Pivra.vst3" --preset "$PRESET" \
+    --seconds 4 --out "$REPO_ROOT/build/demo/pivra-demo.wav"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Every test: installs what is missing, builds, and runs CTest in the three build folders:
+#   build       - the module, unit and integration tests, the VST3 validator, the real-time sanitizer run, the benchmark
+#   build-tsan  - the concurrency test under ThreadSanitizer
+#   build-fuzz  - the libFuzzer targets (address and undefined-behaviour checks), each for a bounded time
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+step "Dependencies"
+"$REPO_ROOT/scripts/install-dependencies.sh"
+
+run_ctest() {
+    ctest --test-dir "$REPO_ROOT/$1" --output-on-failure --parallel "$JOBS" --timeout 900
+}
+
+step "Main build (Release)"
+configure_and_build build -DCMAKE_BUILD_TYPE=Release --
+step "Main tests"
+run_ctest build
+
+step "ThreadSanitizer build"
+configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIVRA_SANITIZER=thread -DPIVRA_BUILD_BENCHMARKS=OFF \
+    -- pivra_sanitizer_checks
+step "ThreadSanitizer tests"
+run_ctest build-tsan
+
+step "Fuzz build"
+configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIVRA_SANITIZER=fuzzer -DPIVRA_BUILD_BENCHMARKS=OFF \
+    -- pivra_sanitizer_checks
+step "Fuzz tests"
+run_ctest build-fuzz
+
+step "All tests passed"

@@ -1,0 +1,238 @@
+// pivra_host: loads a Pivra VST3 bundle the way a host does, selects a factory preset, runs the demo
+// signal through it, writes the result as a WAV file and prints what it did.
+
+#include "DemoSignal.h"
+#include "FactoryPresetState.h"
+#include "Vst3TestHost.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    const char* const usage =
+        "usage: pivra_host [--module PATH] [--preset NAME] [--seconds S] [--out FILE] [--home DIR]\n"
+        "  --module   the .vst3 bundle (default: the one this build made)\n"
+        "  --preset   a factory preset, such as \"Drum Bus\" (default: Default)\n"
+        "  --seconds  length of the demo signal, 0.05 to 600 (default: 4)\n"
+        "  --out      the WAV file to write (default: pivra-demo.wav)\n"
+        "  --home     the home folder the module sees; without it a temporary one is used and removed,\n"
+        "             so nothing is written into the real home unless asked\n";
+
+    struct Options
+    {
+        juce::File module = Vst3TestHost::builtBundle();
+        juce::String preset = "Default";
+        double seconds = 4.0;
+        juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile ("pivra-demo.wav");
+        juce::File home;
+    };
+
+    // Fills the options; false with a message for anything it does not understand.
+    bool parse (const juce::ArgumentList& args, Options& options, juce::String& problem)
+    {
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+            const auto option = arg.text.upToFirstOccurrenceOf ("=", false, false);
+            const auto known = juce::StringArray { "--module", "--preset", "--seconds", "--out", "--home" }.contains (option);
+
+            if (! known)
+            {
+                problem = "unknown argument " + arg.text;
+                return false;
+            }
+
+            auto value = arg.text.fromFirstOccurrenceOf ("=", false, false);
+
+            if (! arg.text.containsChar ('='))
+            {
+                if (i + 1 >= args.size())
+                {
+                    problem = option + " needs a value";
+                    return false;
+                }
+
+                value = args[++i].text;
+            }
+
+            const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+
+            if (option == "--module")       options.module = path;
+            else if (option == "--preset")  options.preset = value;
+            else if (option == "--out")     options.out = path;
+            else if (option == "--home")    options.home = path;
+            else if (option == "--seconds") options.seconds = value.getDoubleValue();
+        }
+
+        if (! (options.seconds >= 0.05 && options.seconds <= 600.0))
+        {
+            problem = "--seconds must lie between 0.05 and 600";
+            return false;
+        }
+
+        return true;
+    }
+
+    void setEnvironment (const char* name, const juce::File& folder)
+    {
+       #if JUCE_WINDOWS
+        // The roaming application-data folder comes from the shell there and ignores this.
+        _putenv_s (name, folder.getFullPathName().toRawUTF8());
+       #else
+        setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+       #endif
+    }
+
+    // Points HOME and XDG_CONFIG_HOME at the chosen folder (or a fresh temporary one) before the module
+    // is loaded, so its factory presets go there; a temporary folder is removed again.
+    class HostHome
+    {
+    public:
+        explicit HostHome (const juce::File& requested)
+            : temporary (requested == juce::File()),
+              folder (temporary ? juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getNonexistentChildFile ("pivra-host-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), {}, false)
+                                : requested)
+        {
+            folder.getChildFile (".config").createDirectory();
+            setEnvironment ("HOME", folder);
+            setEnvironment ("XDG_CONFIG_HOME", folder.getChildFile (".config"));
+        }
+
+        ~HostHome()
+        {
+            if (temporary)
+                folder.deleteRecursively();
+        }
+
+        juce::String describe() const
+        {
+            return folder.getFullPathName() + (temporary ? " (temporary, removed on exit)" : "");
+        }
+
+    private:
+        const bool temporary;
+        const juce::File folder;
+    };
+
+    juce::String channelLevels (const juce::AudioBuffer<float>& audio, float (*level) (const juce::AudioBuffer<float>&, int, int))
+    {
+        const char* const names[] = { "L", "R" };
+        juce::StringArray parts;
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            parts.add (juce::String (audio.getNumChannels() == 2 ? names[ch] : "M") + " "
+                       + juce::String (level (audio, ch, 0), 2) + " dBFS");
+
+        return parts.joinIntoString (", ");
+    }
+
+    juce::String parameterSummary (const juce::AudioPluginInstance& instance)
+    {
+        juce::StringArray parts;
+
+        for (auto* parameter : instance.getParameters())
+            if (parameter != instance.getBypassParameter())
+                parts.add (parameter->getName (64) + " " + parameter->getCurrentValueAsText());
+
+        return parts.joinIntoString (" | ");
+    }
+
+    void line (const char* label, const juce::String& text)
+    {
+        std::cout << "  " << juce::String (label).paddedRight (' ', 11) << ": " << text << "\n";
+    }
+
+    int run (const Options& options)
+    {
+        const HostHome home (options.home);
+        const juce::ScopedJuceInitialiser_GUI framework;
+
+        juce::String error;
+        auto host = Vst3TestHost::load (options.module, error);
+
+        if (host == nullptr)
+        {
+            std::cerr << "pivra_host: " << error << "\n";
+            return 1;
+        }
+
+        const auto& plugin = host->scannedDescription();
+        std::cout << "Pivra test host\n";
+        line ("module", options.module.getFullPathName());
+        line ("plug-in", plugin.name + " by " + plugin.manufacturerName + ", version " + plugin.version + ", "
+                             + plugin.category + " (" + plugin.pluginFormatName + ")");
+        line ("home", home.describe());
+
+        const auto presetFile = FactoryPresetState::fileFor (options.preset);
+        const auto state = FactoryPresetState::readAsComponentState (presetFile, error);
+
+        if (state.isEmpty() || ! host->setComponentState (state))
+        {
+            std::cerr << "pivra_host: no factory preset \"" << options.preset << "\" ("
+                      << (error.isNotEmpty() ? error : "the host state has no component part") << ")\n"
+                      << "installed factory presets: " << FactoryPresetState::installedNames().joinIntoString (", ") << "\n";
+            return 1;
+        }
+
+        line ("preset", "Factory/" + presetFile.getFileNameWithoutExtension() + " (" + presetFile.getFullPathName() + ")");
+        line ("parameters", parameterSummary (host->instance()));
+
+        if (! host->setLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()))
+        {
+            std::cerr << "pivra_host: the module refused a stereo layout\n";
+            return 1;
+        }
+
+        auto audio = DemoSignal::make (2, sampleRate, options.seconds);
+        const auto input = audio;
+        host->process (audio, sampleRate, blockSize);
+
+        line ("signal", DemoSignal::describe() + ", stereo, " + juce::String (sampleRate, 0) + " Hz, "
+                            + juce::String (options.seconds, 2) + " s in blocks of " + juce::String (blockSize));
+        line ("peak in", channelLevels (input, DemoSignal::peakDb));
+        line ("peak out", channelLevels (audio, DemoSignal::peakDb));
+        line ("rms out", channelLevels (audio, DemoSignal::rmsDb));
+
+        if (! DemoSignal::allFinite (audio))
+            line ("warning", "the output holds samples that are not finite numbers");
+
+        if (! DemoSignal::writeWav (options.out, audio, sampleRate, error))
+        {
+            std::cerr << "pivra_host: " << error << "\n";
+            return 1;
+        }
+
+        line ("wrote", options.out.getFullPathName() + " (" + juce::String (audio.getNumChannels()) + " channels, "
+                           + juce::String (sampleRate, 0) + " Hz, 32-bit float, " + juce::String (audio.getNumSamples()) + " frames)");
+        return 0;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    const juce::ArgumentList args (argc, argv);
+
+    if (args.containsOption ("--help|-h"))
+    {
+        std::cout << usage;
+        return 0;
+    }
+
+    Options options;
+    juce::String problem;
+
+    if (! parse (args, options, problem))
+    {
+        std::cerr << "pivra_host: " << problem << "\n" << usage;
+        return 2;
+    }
+
+    return run (options);
+}

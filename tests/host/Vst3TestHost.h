@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// A built VST3 module loaded the way a host loads it: through the framework's own VST3 hosting, which
+// talks to the module only through its exported factory and the VST3 interfaces. Message thread only.
+class Vst3TestHost
+{
+public:
+    // The module's first audio effect class, instantiated; null with a reason when that fails.
+    static std::unique_ptr<Vst3TestHost> load (const juce::File& bundle, juce::String& error);
+
+    // The bundle that the build made, or the one named by the environment variable PIVRA_VST3_BUNDLE.
+    static juce::File builtBundle();
+
+    juce::AudioPluginInstance& instance() const noexcept { return *plugin; }
+
+    // The class as the host's scan lists it, and as the loaded factory describes it.
+    const juce::PluginDescription& scannedDescription() const noexcept { return description; }
+    juce::PluginDescription factoryDescription() const;
+
+    // The controller's class id as 32 hex digits (the component's id shares its last eight bytes).
+    juce::String controllerClassId() const;
+
+    // The name of the unit (parameter group) that holds the parameter; empty for the root unit.
+    juce::String groupNameOf (const juce::AudioProcessorParameter& parameter) const;
+
+    bool supportsLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output) const;
+    bool setLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
+
+    // Runs the audio through the instance in place, block by block, between prepareToPlay and releaseResources.
+    void process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize);
+
+    juce::MemoryBlock saveState() const;
+    void restoreState (const juce::MemoryBlock& state);
+
+    // Hands the component a state of its own making (here: a plain parameter state in the framework's
+    // binary XML form) the way a host restores a project: component state, then controller sync.
+    bool setComponentState (const juce::MemoryBlock& componentState);
+
+private:
+    Vst3TestHost() = default;
+
+    // Declared in this order so that the instance goes before the format that loaded its module.
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+
+    JUCE_DECLARE_NON_COPYABLE (Vst3TestHost)
+};
