@@ -205,9 +205,14 @@ void dropNonFiniteParameterValues (juce::ValueTree& state)
         const auto& value = child.getProperty (valueProperty);
         const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
 
-        // Parameters hold floats: a double beyond their range would turn into infinity.
-        if (! std::isfinite (number) || std::abs (number) > static_cast<double> (std::numeric_limits<float>::max()))
+        constexpr auto largestFloat = static_cast<double> (std::numeric_limits<float>::max());
+
+        // Parameters hold floats, and a double beyond their range does not convert to one: it is held
+        // at the largest float, which the parameter then clamps to its range like any large value.
+        if (! std::isfinite (number))
             child.removeProperty (valueProperty, nullptr);
+        else if (std::abs (number) > largestFloat)
+            child.setProperty (valueProperty, std::copysign (largestFloat, number), nullptr);
     }
 }
 

@@ -101,10 +101,12 @@ void readBaselineValues (const juce::ValueTree& state, juce::AudioProcessorValue
         if (parameter == nullptr || ! param.hasType (paramType) || ! param.hasProperty (valueProperty))
             continue;
 
+        constexpr auto largestFloat = static_cast<double> (std::numeric_limits<float>::max());
         const auto plain = static_cast<double> (param.getProperty (valueProperty));
 
-        if (std::isfinite (plain) && std::abs (plain) <= static_cast<double> (std::numeric_limits<float>::max()))
-            values[i] = parameter->convertTo0to1 (static_cast<float> (plain));
+        // As an applied state treats them: values that are not finite are skipped, huge ones clamped.
+        if (std::isfinite (plain))
+            values[i] = parameter->convertTo0to1 (static_cast<float> (juce::jlimit (-largestFloat, largestFloat, plain)));
     }
 }
 }

@@ -283,24 +283,28 @@ TEST_F (StateRestore, AnEmptySlotSavesAsZeroBytesAndStaysEmpty)
     EXPECT_EQ (plain (copy, "outGainDb"), 3.0f);
 }
 
-TEST_F (StateRestore, NonFiniteParameterValuesNeverReachTheParameters)
+TEST_F (StateRestore, NonFiniteValuesGiveTheDefaultAndHugeOnesTheRangeEnd)
 {
-    setPlain (processor, "inGainDb", 2.0f);
+    const struct { const char* value; float outGain; } rows[] = {
+        { "nan", 0.0f }, { "inf", 0.0f }, { "-inf", 0.0f }, { "1e39", 30.0f }, { "-1e400", 0.0f }, { "-1e39", -30.0f },
+    };
 
-    for (const auto* value : { "nan", "inf", "-inf", "1e39" })
+    for (const auto& row : rows)
     {
-        const auto text = juce::String ("<PivraParams><PARAM id=\"inGainDb\" value=\"") + value + "\"/>"
-                          "<PARAM id=\"outGainDb\" value=\"" + value + "\"/></PivraParams>";
+        const auto text = juce::String ("<PivraParams><PARAM id=\"inGainDb\" value=\"") + row.value + "\"/>"
+                          "<PARAM id=\"outGainDb\" value=\"" + row.value + "\"/></PivraParams>";
 
+        // As the active slot's state of a saved document, and as a plain parameter state.
         auto xml = toXml (saveState (processor));
         setChildText (*xml, "STATE_A", binaryOfText (text).toBase64Encoding());
-        restoreState (processor, toBinary (*xml));
 
-        EXPECT_TRUE (std::isfinite (plain (processor, "inGainDb"))) << value;
-        EXPECT_TRUE (std::isfinite (plain (processor, "outGainDb"))) << value;
-        EXPECT_EQ (plain (processor, "outGainDb"), 0.0f) << value;
+        for (const auto& state : { toBinary (*xml), binaryOfText (text) })
+        {
+            setPlain (processor, "outGainDb", 2.0f);
+            restoreState (processor, state);
 
-        restoreState (processor, binaryOfText (text));
-        EXPECT_TRUE (std::isfinite (plain (processor, "inGainDb"))) << value;
+            EXPECT_EQ (plain (processor, "outGainDb"), row.outGain) << row.value;
+            EXPECT_TRUE (std::isfinite (plain (processor, "inGainDb"))) << row.value;
+        }
     }
 }
