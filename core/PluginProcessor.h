@@ -150,7 +150,7 @@ private:
     juce::String slotBaselineToBase64 (int slot) const;
 
     // Lock order: slotOperationLock, then slotStateLock, then the parameter tree's lock. slotNameLock is
-    // taken alone. The audio thread takes none of them.
+    // held only while a name is read or written. The audio thread takes none of them.
     juce::CriticalSection slotOperationLock;
 
     // Slot data. Preset names are guarded by slotNameLock; blobs by slotStateLock; the baselines and
