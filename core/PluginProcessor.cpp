@@ -115,7 +115,8 @@ void PivraAudioProcessor::requestChangeNotification() noexcept
 
     bool expected = false;
 
-    if (changeNotificationPending.compare_exchange_strong (expected, true))
+    if (changeNotificationPending.compare_exchange_strong (expected, true)
+        && juce::MessageManager::existsAndIsCurrentThread())
         triggerAsyncUpdate();
 }
 

@@ -46,7 +46,7 @@ public:
     void handleAsyncUpdate() override;
 
     //==============================================================================
-    // Callable on any thread: counts the change and posts one change message to the message thread.
+    // Callable on any thread: counts the change and has one change message delivered on the message thread.
     void requestChangeNotification() noexcept;
 
     std::atomic<float>* getRawParameterPointer (const juce::String& id) const noexcept;
@@ -166,6 +166,21 @@ private:
     // The fifteen baseline parameters, looked up once so that parameterChanged needs no search.
     std::array<juce::RangedAudioParameter*, numBaselineParameters> baselineParameters {};
     std::atomic<MillisecondClock> millisecondClock { &juce::Time::getMillisecondCounter };
+
+    // Posting a message takes the message queue's lock and writes to its pipe, which the audio thread
+    // (a parameter changed by automation) must not do: a notification requested on any thread but the
+    // message thread is delivered by this poll instead.
+    struct PendingChangePoll final : private juce::Timer
+    {
+        explicit PendingChangePoll (PivraAudioProcessor& p) : processor (p) { startTimer (intervalMs); }
+        ~PendingChangePoll() override { stopTimer(); }
+        void timerCallback() override { processor.handleAsyncUpdate(); }
+
+        static constexpr int intervalMs = 20;
+        PivraAudioProcessor& processor;
+    };
+
+    PendingChangePoll pendingChangePoll { *this };
 
     bool prepared = false;
 

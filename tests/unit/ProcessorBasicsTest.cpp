@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ProcessorTestHelpers;
 
 TEST (ProcessorBasics, NewInstanceReportsItsIdentity)
@@ -117,6 +119,21 @@ TEST_F (ChangeNotificationTest, ReleaseResourcesDropsAnUndeliveredMessageButKeep
     processor.requestChangeNotification();
     TestEnvironment::pumpMessages (50);
     EXPECT_EQ (listener.messages, 1);
+}
+
+TEST_F (ChangeNotificationTest, RequestsOffTheMessageThreadPostNothingThereAndStillArrive)
+{
+    // The audio thread asks for a notification when automation marks a slot; it must not post a message
+    // (the queue's lock and pipe), so the message thread picks the request up by itself.
+    std::thread automation ([this] { processor.requestChangeNotification(); });
+    automation.join();
+
+    EXPECT_TRUE (processor.changeNotificationPending.load());
+    EXPECT_FALSE (processor.isUpdatePending());
+
+    TestEnvironment::pumpMessages (100);
+    EXPECT_EQ (listener.messages, 1);
+    EXPECT_FALSE (processor.changeNotificationPending.load());
 }
 
 TEST (ProcessorConstruction, LoadsTheDefaultPresetIntoBothSlots)
