@@ -79,6 +79,11 @@ bool PivraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return layouts.getMainInputChannelSet() == output;
 }
 
+juce::VST3ClientExtensions* PivraAudioProcessor::getVST3ClientExtensions()
+{
+    return &meterTap;
+}
+
 //==============================================================================
 void PivraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeterTap.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"
 #include "ProcessingChain.h"
@@ -41,6 +42,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
@@ -181,6 +183,9 @@ private:
     };
 
     PendingChangePoll pendingChangePoll { *this };
+
+    // Lets a host that loads the module read the meter values; declared after them, so it goes first.
+    MeterTap meterTap { { outputPeakDb, meterBlockCounter, stageGainDb } };
 
     bool prepared = false;
 
