@@ -1,5 +1,6 @@
 // pivra_host: loads a Pivra VST3 bundle the way a host does, selects a factory preset, runs the demo
-// signal through it, writes the result as a WAV file and prints what it did.
+// signal through it, writes the result as a WAV file and prints what it did, with the meter readings
+// taken through the module's meter tap.
 
 #include "DemoSignal.h"
 #include "FactoryPresetState.h"
@@ -7,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -144,6 +146,37 @@ namespace
         return parts.joinIntoString (" | ");
     }
 
+    // What the meter tap showed over a run, read after every block.
+    struct MeterRun
+    {
+        void add (const PivraMeterReadings& readings)
+        {
+            if (reads == 0)
+                std::copy (std::begin (readings.stageGainDb), std::end (readings.stageGainDb), std::begin (deepestDb));
+
+            for (size_t i = 0; i < std::size (deepestDb); ++i)
+                deepestDb[i] = std::min (deepestDb[i], readings.stageGainDb[i]);
+
+            last = readings;
+            ++reads;
+        }
+
+        PivraMeterReadings last {};
+        float deepestDb[8] {};
+        int reads = 0;
+    };
+
+    juce::String decibels (float value)
+    {
+        return juce::String (value, 2) + " dB";
+    }
+
+    // A stage's deepest gain reduction as "name L x dB, R y dB", from its pair of stageGainDb entries.
+    juce::String deepestReduction (const MeterRun& run, const char* name, size_t leftEntry)
+    {
+        return juce::String (name) + " L " + decibels (run.deepestDb[leftEntry]) + ", R " + decibels (run.deepestDb[leftEntry + 1]);
+    }
+
     void line (const char* label, const juce::String& text)
     {
         std::cout << "  " << juce::String (label).paddedRight (' ', 11) << ": " << text << "\n";
@@ -192,13 +225,35 @@ namespace
 
         auto audio = DemoSignal::make (2, sampleRate, options.seconds);
         const auto input = audio;
-        host->process (audio, sampleRate, blockSize);
+        MeterRun meters;
+        int blocks = 0;
+
+        host->process (audio, sampleRate, blockSize, [&] (const juce::AudioBuffer<float>&)
+        {
+            ++blocks;
+
+            if (PivraMeterReadings readings; host->readMeters (readings))
+                meters.add (readings);
+        });
 
         line ("signal", DemoSignal::describe() + ", stereo, " + juce::String (sampleRate, 0) + " Hz, "
                             + juce::String (options.seconds, 2) + " s in blocks of " + juce::String (blockSize));
         line ("peak in", channelLevels (input, DemoSignal::peakDb));
         line ("peak out", channelLevels (audio, DemoSignal::peakDb));
         line ("rms out", channelLevels (audio, DemoSignal::rmsDb));
+
+        if (meters.reads == 0)
+        {
+            line ("meters", "the module offers no meter tap");
+        }
+        else
+        {
+            line ("meters", "read through the module's meter tap after each of " + juce::String (blocks) + " blocks; block counter "
+                                + juce::String (meters.last.meterBlockCounter));
+            line ("meter peak", "last block L " + decibels (meters.last.outputPeakDb[0]) + ", R " + decibels (meters.last.outputPeakDb[1]));
+            line ("deepest GR", deepestReduction (meters, "Clamp", 4) + " | " + deepestReduction (meters, "Grit", 2) + " | "
+                                    + deepestReduction (meters, "Safe limiter", 0) + " | " + deepestReduction (meters, "Total", 6));
+        }
 
         if (! DemoSignal::allFinite (audio))
             line ("warning", "the output holds samples that are not finite numbers");

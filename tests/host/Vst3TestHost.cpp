@@ -17,6 +17,28 @@ namespace
         layout.outputBuses.add (output);
         return layout;
     }
+
+    // Calls back with the instance's audio component, as the framework's VST3 hosting exposes it.
+    template <typename Use>
+    void withComponent (juce::AudioPluginInstance& plugin, Use&& use)
+    {
+        struct Visitor final : juce::ExtensionsVisitor
+        {
+            explicit Visitor (Use& u) : useComponent (u) {}
+
+            void visitVST3Client (const VST3Client& client) override
+            {
+                if (auto* component = client.getIComponentPtr())
+                    useComponent (*component);
+            }
+
+            Use& useComponent;
+        } visitor { use };
+
+        plugin.getExtensions (visitor);
+    }
+
+    constexpr const char* componentStateTag = "IComponent";
 }
 
 juce::File Vst3TestHost::builtBundle()
@@ -58,6 +80,14 @@ std::unique_ptr<Vst3TestHost> Vst3TestHost::load (const juce::File& bundle, juce
         return nullptr;
     }
 
+    withComponent (*host->plugin, [&host] (Steinberg::Vst::IComponent& component)
+    {
+        void* tap = nullptr;
+
+        if (component.queryInterface (IPivraMeterTap::iid, &tap) == Steinberg::kResultOk && tap != nullptr)
+            host->meterTap.reset (static_cast<IPivraMeterTap*> (tap));
+    });
+
     return host;
 }
 
@@ -68,22 +98,17 @@ juce::PluginDescription Vst3TestHost::factoryDescription() const
 
 juce::String Vst3TestHost::controllerClassId() const
 {
-    struct Visitor final : juce::ExtensionsVisitor
+    juce::String result;
+
+    withComponent (*plugin, [&result] (Steinberg::Vst::IComponent& component)
     {
-        void visitVST3Client (const VST3Client& client) override
-        {
-            Steinberg::TUID id {};
+        Steinberg::TUID id {};
 
-            if (auto* component = client.getIComponentPtr(); component != nullptr
-                && component->getControllerClassId (id) == Steinberg::kResultOk)
-                result = juce::String::toHexString (id, static_cast<int> (sizeof (id)), 0).toUpperCase();
-        }
+        if (component.getControllerClassId (id) == Steinberg::kResultOk)
+            result = juce::String::toHexString (id, static_cast<int> (sizeof (id)), 0).toUpperCase();
+    });
 
-        juce::String result;
-    } visitor;
-
-    plugin->getExtensions (visitor);
-    return visitor.result;
+    return result;
 }
 
 juce::String Vst3TestHost::groupNameOf (const juce::AudioProcessorParameter& parameter) const
@@ -102,7 +127,7 @@ bool Vst3TestHost::setLayout (const juce::AudioChannelSet& input, const juce::Au
     return plugin->setBusesLayout (layoutOf (input, output));
 }
 
-void Vst3TestHost::process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize)
+void Vst3TestHost::process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize, const BlockCallback& afterEachBlock)
 {
     jassert (audio.getNumChannels() >= std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()));
 
@@ -117,9 +142,17 @@ void Vst3TestHost::process (juce::AudioBuffer<float>& audio, double sampleRate, 
                                         std::min (blockSize, audio.getNumSamples() - start));
         plugin->processBlock (block, midi);
         midi.clear();
+
+        if (afterEachBlock)
+            afterEachBlock (block);
     }
 
     plugin->releaseResources();
+}
+
+bool Vst3TestHost::readMeters (PivraMeterReadings& readings) const
+{
+    return meterTap != nullptr && meterTap->readMeters (&readings) == Steinberg::kResultOk;
 }
 
 juce::MemoryBlock Vst3TestHost::saveState() const
@@ -134,13 +167,30 @@ void Vst3TestHost::restoreState (const juce::MemoryBlock& state)
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 }
 
+// The framework's host state holds each side's VST3 state under its interface name, in base64.
+std::unique_ptr<juce::XmlElement> Vst3TestHost::saveHostStateXml() const
+{
+    const auto state = saveState();
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+}
+
+juce::MemoryBlock Vst3TestHost::saveComponentState() const
+{
+    const auto hostState = saveHostStateXml();
+    juce::MemoryBlock componentState;
+
+    if (const auto* component = hostState != nullptr ? hostState->getChildByName (componentStateTag) : nullptr)
+        componentState.fromBase64Encoding (component->getAllSubText());
+
+    return componentState;
+}
+
 bool Vst3TestHost::setComponentState (const juce::MemoryBlock& componentState)
 {
-    // The framework's host state holds each side's VST3 state under its interface name; this replaces the
-    // component's and keeps the controller's, so the host restores it as it would a saved project.
-    const auto current = saveState();
-    auto hostState = juce::AudioProcessor::getXmlFromBinary (current.getData(), static_cast<int> (current.getSize()));
-    auto* component = hostState != nullptr ? hostState->getChildByName ("IComponent") : nullptr;
+    // Replaces the component's part and keeps the controller's, so the host restores it as it would a
+    // saved project.
+    auto hostState = saveHostStateXml();
+    auto* component = hostState != nullptr ? hostState->getChildByName (componentStateTag) : nullptr;
 
     if (component == nullptr)
         return false;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "MeterTapInterface.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
 
 // A built VST3 module loaded the way a host loads it: through the framework's own VST3 hosting, which
 // talks to the module only through its exported factory and the VST3 interfaces. Message thread only.
@@ -28,23 +32,42 @@ public:
     bool supportsLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output) const;
     bool setLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
 
-    // Runs the audio through the instance in place, block by block, between prepareToPlay and releaseResources.
-    void process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize);
+    // Runs the audio through the instance in place, block by block, between prepareToPlay and releaseResources;
+    // afterEachBlock, when given, sees each block as the instance left it.
+    using BlockCallback = std::function<void (const juce::AudioBuffer<float>& processedBlock)>;
+    void process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize, const BlockCallback& afterEachBlock = {});
 
+    // The instance's meter values, read through the module's meter tap; false when it offers none.
+    bool readMeters (PivraMeterReadings& readings) const;
+
+    // The whole host state: the component's and the controller's VST3 states.
     juce::MemoryBlock saveState() const;
     void restoreState (const juce::MemoryBlock& state);
 
-    // Hands the component a state of its own making (here: a plain parameter state in the framework's
-    // binary XML form) the way a host restores a project: component state, then controller sync.
+    // The component's own part of the host state: what the module's getState wrote.
+    juce::MemoryBlock saveComponentState() const;
+
+    // Hands the component a state of its own making (a plain parameter state, a saved document of an
+    // in-process processor, or anything else) the way a host restores a project: component state, then
+    // controller sync.
     bool setComponentState (const juce::MemoryBlock& componentState);
 
 private:
     Vst3TestHost() = default;
 
-    // Declared in this order so that the instance goes before the format that loaded its module.
+    std::unique_ptr<juce::XmlElement> saveHostStateXml() const;
+
+    struct ReleaseInterface
+    {
+        void operator() (Steinberg::FUnknown* object) const noexcept { object->release(); }
+    };
+
+    // Declared in this order so that the tap is released before the instance, and the instance goes
+    // before the format that loaded its module.
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<IPivraMeterTap, ReleaseInterface> meterTap;
 
     JUCE_DECLARE_NON_COPYABLE (Vst3TestHost)
 };

@@ -37,8 +37,10 @@ TEST (HostProgram, RunsAFactoryPresetAndWritesTheResult)
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
+    // 24000 frames in blocks of 512: the meter tap is read after each of 47 blocks.
     for (const auto* expected : { "Pivra by Kobrix, version 1.3.1, Fx|Dynamics", "Factory/Drum Bus", "Input -6.22",
-                                  "peak in", "peak out", "L -6.", "wrote" })
+                                  "peak in", "peak out", "L -6.", "after each of 47 blocks; block counter 47",
+                                  "meter peak : last block L -", "deepest GR : Clamp L ", "| Total L ", "wrote" })
         EXPECT_TRUE (run.output.contains (expected)) << expected << " missing from:\n" << run.output;
 
     // The home it was given holds the installed presets; the WAV file holds the processed half second.

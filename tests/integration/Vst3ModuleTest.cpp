@@ -1,26 +1,12 @@
 #include "DemoSignal.h"
 #include "FactoryPresetState.h"
-#include "Vst3TestHost.h"
-
-#include <gtest/gtest.h>
+#include "HostedModule.h"
 
 namespace
 {
-    class Vst3ModuleTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            juce::String error;
-            host = Vst3TestHost::load (Vst3TestHost::builtBundle(), error);
-            ASSERT_NE (host, nullptr) << error;
-        }
+    using namespace HostedIndex;
 
-        juce::AudioPluginInstance& plugin() const { return host->instance(); }
-        juce::AudioProcessorParameter& parameterAt (int index) const { return *plugin().getParameters()[index]; }
-
-        std::unique_ptr<Vst3TestHost> host;
-    };
+    class Vst3ModuleTest : public HostedModuleTest {};
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480;
@@ -36,9 +22,6 @@ namespace
         { "Trafo", "Character", 0.0f },      { "Tube", "Character", 0.0f },       { "Grit", "Character", 0.0f },
         { "FX", "Character", 0.0f },
     };
-
-    enum Index { input = 0, output = 1, clamp = 3, release = 4, hpf = 5, lpf = 6, limiterMode = 7, clampLink = 8,
-                 warm = 9, mode = 11, tube = 13 };
 }
 
 TEST_F (Vst3ModuleTest, ModuleOffersOneAudioEffectClassWithItsIdentity)
