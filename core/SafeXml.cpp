@@ -140,6 +140,24 @@ int measureNestingDepth (const juce::String& text)
     return deepest;
 }
 
+// The framework's parser takes a text cut short inside the root's start tag as a whole document; a
+// document is complete only when its text ends with the root's end tag (or a self-closed empty root).
+bool endsWithRootElement (const juce::String& text, const juce::XmlElement& root)
+{
+    const auto trimmed = text.trimEnd();
+
+    if (! trimmed.endsWithChar ('>'))
+        return false;
+
+    const auto endTag = trimmed.fromLastOccurrenceOf ("</", false, false);
+
+    if (trimmed.contains ("</") && endTag.dropLastCharacters (1).trimEnd() == root.getTagName())
+        return true;
+
+    return trimmed.endsWith ("/>") && root.getNumChildElements() == 0 && root.getAllSubText().isEmpty()
+        && ! trimmed.fromLastOccurrenceOf ("<", false, false).startsWithChar ('/');
+}
+
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Limits limits)
 {
     const auto* raw = text.toRawUTF8();
@@ -153,7 +171,12 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Limits limits
 
     // A document made from a string has no input source, so nothing outside the text is ever read.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto element = document.getDocumentElement();
+
+    if (element == nullptr || ! endsWithRootElement (text, *element))
+        return {};
+
+    return element;
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, Limits limits)

@@ -100,20 +100,38 @@ fetch_juce() {
     touch "$dir/.complete"
 }
 
-# clang 19 and later reject a constructor template of JUCE 8.0.6's AudioPluginInstance (its body passes an
-# array to an AudioProcessor constructor that does not exist). Nothing calls it; it is removed.
+# Two fixes to the framework as Debian ships it, each applied once (a marker file records it):
+#  - clang 19 and later reject a constructor template of AudioPluginInstance (its body passes an array to an
+#    AudioProcessor constructor that does not exist). Nothing calls it; it is removed.
+#  - the VST3 client trusts the length of the "JUCEPrivateData" section at the end of a host state: a state
+#    with a length larger than itself wraps the remaining size and reads far past the data. Such a state
+#    cannot be read, so it now changes nothing.
 patch_juce() {
     local dir="$CACHE_DIR/juce-8.0.6+ds"
+
     local marker="$dir/.patched-plugin-instance-constructor"
-    [ -f "$marker" ] && return
-    local header="$dir/modules/juce_audio_processors/processors/juce_AudioPluginInstance.h"
-    sed -i '/template <size_t numLayouts>/{N;/AudioPluginInstance (const short channelLayoutList/d}' "$header"
-    if grep -q "AudioPluginInstance (const short channelLayoutList" "$header"; then
-        echo "could not patch $header" >&2
-        exit 1
+    if [ ! -f "$marker" ]; then
+        local header="$dir/modules/juce_audio_processors/processors/juce_AudioPluginInstance.h"
+        sed -i '/template <size_t numLayouts>/{N;/AudioPluginInstance (const short channelLayoutList/d}' "$header"
+        if grep -q "AudioPluginInstance (const short channelLayoutList" "$header"; then
+            echo "could not patch $header" >&2
+            exit 1
+        fi
+        touch "$marker"
+        log "JUCE: removed the constructor template that clang rejects"
     fi
-    touch "$marker"
-    log "JUCE: removed the constructor template that clang rejects"
+
+    marker="$dir/.patched-vst3-private-data-length"
+    if [ ! -f "$marker" ]; then
+        local client="$dir/modules/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+        perl -0pi -e 's/(\n([ \t]*)privateDataSize = ByteOrder::swapIfBigEndian \(privateDataSize\);\r?\n)/$1$2if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)\r\n$2    || privateDataSize > size - jucePrivDataIdentifierSize - 2 * sizeof (uint64))\r\n$2    return;\r\n/' "$client"
+        if ! grep -q "privateDataSize > size - jucePrivDataIdentifierSize" "$client"; then
+            echo "could not patch $client" >&2
+            exit 1
+        fi
+        touch "$marker"
+        log "JUCE: the VST3 client checks the private data length of a host state"
+    fi
 }
 
 build_validator() {

@@ -160,8 +160,19 @@ TEST_F (HostedState, HostileComponentStatesChangeNothing)
         out << "<PivraState isStateA=\"1\"><STATE_A>2147483647.";
     }
 
+    // The framework's own trailer: a private-data length larger than the whole state.
+    juce::MemoryBlock privateDataLength;
+    {
+        juce::MemoryOutputStream out (privateDataLength, false);
+        out << "abcdefgh";
+        out.writeInt64 (0x7fffffff00);
+        out << "JUCEPrivateData";
+    }
+
     const struct { const char* name; juce::MemoryBlock data; } rows[] = {
         { "nothing",                        {} },
+        { "a private-data length beyond the state", privateDataLength },
+        { "cut inside the root's start tag", binaryOfText ("<PivraState isStateA=\"0\" presetAPath=\"User/Cu") },
         { "random bytes",                   random },
         { "the saved state cut in half",    juce::MemoryBlock (component.getData(), component.getSize() / 2) },
         { "a length beyond the data",       hugeLength },

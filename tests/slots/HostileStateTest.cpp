@@ -80,6 +80,8 @@ TEST_F (HostileState, DocumentsThatMustChangeNothing)
         { "invalid UTF-8",                    invalidUtf8 },
         { "processing instruction in content", binaryOfText ("<?xml version=\"1.0\"?><PivraParams><?pi?>text</PivraParams>") },
         { "another plug-in's state",          binaryOfText ("<OtherPlugin isStateA=\"0\" globalBypassOn=\"1\"/>") },
+        { "cut inside the root's start tag",  binaryOfText ("<PivraState isStateA=\"0\" globalBypassOn=\"1\" presetAPath=\"User/Cu") },
+        { "cut after a child",                binaryOfText ("<PivraState isStateA=\"0\" uiShortcutsEnabled=\"0\"><BASELINE_A/>") },
         { "negative byte counts",             variant ([&] (auto& x) { setChildText (x, "STATE_A", "-1.abc"); setChildText (x, "STATE_B", "-1."); }) },
         { "byte count of four gigabytes",     variant (childText ("STATE_B", "4294967295.AAAA")) },
         { "byte count beyond 32 bits",        variant (childText ("STATE_B", "99999999999999.A")) },

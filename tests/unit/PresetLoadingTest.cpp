@@ -88,6 +88,7 @@ TEST_F (PresetLoadingTest, UnreadableAndHostileFilesChangeNothing)
     const Hostile files[] = {
         { "plain text",        "this is not a preset" },
         { "truncated XML",     declaration + "<PivraParams>" + validBody },
+        { "cut in the root",   declaration + "<PivraParams isStateA=\"1" },
         { "deep nesting",      declaration + "<PivraParams>" + validBody + repeated ("<a>", 100000) + "</PivraParams>" },
         { "entity expansion",  entityBomb },
         { "external entity",   externalEntity },
@@ -96,12 +97,14 @@ TEST_F (PresetLoadingTest, UnreadableAndHostileFilesChangeNothing)
 
     setPlain ("inGainDb", 7.0f);
     setPlain ("releaseMs", 40.0f);
+    setPlain ("inputHpf", 120.0f);
 
     for (const auto& file : files)
     {
         load (file.text);
         EXPECT_NEAR (plain ("inGainDb"), 7.0f, 1e-4f) << file.what;
         EXPECT_NEAR (plain ("releaseMs"), 40.0f, 1e-3f) << file.what;
+        EXPECT_NEAR (plain ("inputHpf"), 120.0f, 1e-3f) << file.what;
     }
 
     // Nor do a missing file, an empty file and a folder.
