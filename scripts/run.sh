@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-PRESET="${PIVRA_DEMO_PRESET:-Drum Bus}"
+PRESET="${PIVRA_DEMO_PRESET:-Smash N Grab}"
 
 step "Dependencies"
 "$REPO_ROOT/scripts/install-dependencies.sh"
