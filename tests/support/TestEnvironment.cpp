@@ -45,4 +45,19 @@ void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        pumpMessages (10);
+    }
+
+    return true;
+}
 }

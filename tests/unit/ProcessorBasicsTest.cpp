@@ -131,7 +131,8 @@ TEST_F (ChangeNotificationTest, RequestsOffTheMessageThreadPostNothingThereAndSt
     EXPECT_TRUE (processor.changeNotificationPending.load());
     EXPECT_FALSE (processor.isUpdatePending());
 
-    TestEnvironment::pumpMessages (100);
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([this] { return listener.messages > 0; }));
+    TestEnvironment::pumpMessages (50);
     EXPECT_EQ (listener.messages, 1);
     EXPECT_FALSE (processor.changeNotificationPending.load());
 }
