@@ -3,17 +3,13 @@
 #include "ParameterIds.h"
 #include "PresetNameRules.h"
 #include "SafeXml.h"
+#include "SlotStateTree.h"
 
 #include <EmbeddedResourceFileName.h>
 
 namespace
 {
     std::atomic<juce::uint8> factoryPresetsInstalled { 0 };
-
-    const juce::Identifier paramType ("PARAM");
-    const juce::Identifier idProperty ("id");
-    const juce::Identifier valueProperty ("value");
-    const juce::Identifier isStateAProperty ("isStateA");
 
     constexpr int factoryWriteBufferSize = 8192;
     constexpr int userWriteBufferSize = 32768;
@@ -167,7 +163,7 @@ bool PresetManager::findParamById (const juce::ValueTree& tree, const juce::Stri
 {
     for (const auto& child : tree)
     {
-        if (child.hasType (paramType) && child.getProperty (idProperty).toString() == id)
+        if (SlotStateTree::isParamWithId (child, id))
             return true;
 
         if (findParamById (child, id))
@@ -184,10 +180,7 @@ void PresetManager::ensureParamPresent (juce::ValueTree& tree, const juce::Strin
 
     if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameterTree->getParameter (id)))
     {
-        juce::ValueTree param (paramType);
-        param.setProperty (idProperty, id, nullptr);
-        param.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        tree.appendChild (param, nullptr);
+        tree.appendChild (SlotStateTree::makeParam (id, parameter->convertFrom0to1 (parameter->getDefaultValue())), nullptr);
     }
 }
 
@@ -205,16 +198,13 @@ void PresetManager::keepMissingParametersAsTheyAre (juce::ValueTree& tree) const
         const auto& id = ranged->getParameterID();
         const auto mentioned = std::any_of (tree.begin(), tree.end(), [&id] (const juce::ValueTree& child)
         {
-            return child.hasType (paramType) && child.getProperty (idProperty).toString() == id;
+            return SlotStateTree::isParamWithId (child, id);
         });
 
         if (mentioned)
             continue;
 
-        juce::ValueTree param (paramType);
-        param.setProperty (idProperty, id, nullptr);
-        param.setProperty (valueProperty, parameterTree->getRawParameterValue (id)->load(), nullptr);
-        tree.appendChild (param, nullptr);
+        tree.appendChild (SlotStateTree::makeParam (id, parameterTree->getRawParameterValue (id)->load()), nullptr);
     }
 }
 
@@ -235,8 +225,8 @@ void PresetManager::loadPresetFile (const juce::File& file)
 
     // A root of another name still loads, but the parameter tree keeps its own type.
     tree = SafeXml::withType (tree, parameterTree->state.getType());
-    tree.removeProperty (isStateAProperty, nullptr);
-    SafeXml::dropNonFiniteParameterValues (tree);
+    tree.removeProperty (SlotStateTree::isStateAProperty, nullptr);
+    SlotStateTree::dropNonFiniteParameterValues (tree);
     ensureParamPresent (tree, ParameterIds::inputHpf);
     ensureParamPresent (tree, ParameterIds::inputLpf);
     keepMissingParametersAsTheyAre (tree);
@@ -300,7 +290,7 @@ PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& tar
         return PresetSaveResult::fail (PresetSaveError::commitError, "Failed to replace preset target with temporary file.");
 
     auto state = parameterTree->copyState();
-    state.removeProperty (isStateAProperty, nullptr);
+    state.removeProperty (SlotStateTree::isStateAProperty, nullptr);
 
     const auto xml = state.createXml();
 

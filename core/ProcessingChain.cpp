@@ -1278,7 +1278,10 @@ void ProcessingChain::publishMeters (const juce::AudioBuffer<float>& buffer, int
     lastOutputL = left[numSamples - 1];
     lastOutputR = right[numSamples - 1];
 
-    shared.outputPeakDb[0].exchange (juce::Decibels::gainToDecibels (SampleGuards::measurePeak (left, numSamples), -100.0f));
-    shared.outputPeakDb[1].exchange (juce::Decibels::gainToDecibels (SampleGuards::measurePeak (right, numSamples), -100.0f));
+    const auto peakL = juce::Decibels::gainToDecibels (SampleGuards::measurePeak (left, numSamples), -100.0f);
+    const auto peakR = stereo ? juce::Decibels::gainToDecibels (SampleGuards::measurePeak (right, numSamples), -100.0f) : peakL;
+
+    shared.outputPeakDb[0].exchange (peakL);
+    shared.outputPeakDb[1].exchange (peakR);
     shared.meterBlockCounter.fetch_add (1);
 }

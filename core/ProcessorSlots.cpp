@@ -254,7 +254,7 @@ bool PivraAudioProcessor::applySlotState (const juce::MemoryBlock& blob)
 
     const auto live = parameters.copyState();
     SlotStateTree::stripSlotExcludedState (state);
-    SafeXml::dropNonFiniteParameterValues (state);
+    SlotStateTree::dropNonFiniteParameterValues (state);
     SlotStateTree::carryOverParam (live, state, ParameterIds::bypassOn);
 
     parameters.replaceState (state);

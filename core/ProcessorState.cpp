@@ -183,7 +183,7 @@ void PivraAudioProcessor::restorePlainState (juce::XmlElement& document)
     if (! state.isValid())
         return;
 
-    SafeXml::dropNonFiniteParameterValues (state);
+    SlotStateTree::dropNonFiniteParameterValues (state);
 
     const juce::ScopedLock operation (slotOperationLock);
 

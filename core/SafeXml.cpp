@@ -1,8 +1,6 @@
 #include "SafeXml.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace SafeXml
 {
@@ -214,29 +212,6 @@ juce::ValueTree toValueTree (juce::XmlElement& element)
 {
     dropBase64Attributes (element);
     return juce::ValueTree::fromXml (element);
-}
-
-void dropNonFiniteParameterValues (juce::ValueTree& state)
-{
-    static const juce::Identifier paramType ("PARAM"), valueProperty ("value");
-
-    for (auto child : state)
-    {
-        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
-            continue;
-
-        const auto& value = child.getProperty (valueProperty);
-        const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
-
-        constexpr auto largestFloat = static_cast<double> (std::numeric_limits<float>::max());
-
-        // Parameters hold floats, and a double beyond their range does not convert to one: it is held
-        // at the largest float, which the parameter then clamps to its range like any large value.
-        if (! std::isfinite (number))
-            child.removeProperty (valueProperty, nullptr);
-        else if (std::abs (number) > largestFloat)
-            child.setProperty (valueProperty, std::copysign (largestFloat, number), nullptr);
-    }
 }
 
 juce::ValueTree withType (const juce::ValueTree& source, const juce::Identifier& type)

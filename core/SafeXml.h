@@ -38,11 +38,6 @@ namespace SafeXml
     // The element as a ValueTree without "base64:" attributes; an invalid tree when it has none.
     juce::ValueTree toValueTree (juce::XmlElement& element);
 
-    // Removes the "value" of every "PARAM" child whose value is not a finite number, so that its
-    // parameter takes its default instead of passing NaN or infinity to the chain; a finite value beyond
-    // the float range is held at the largest float of its sign, so that its parameter clamps it.
-    void dropNonFiniteParameterValues (juce::ValueTree& state);
-
     // A tree of the given type holding the properties and children of the source.
     juce::ValueTree withType (const juce::ValueTree& source, const juce::Identifier& type);
 }

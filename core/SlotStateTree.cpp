@@ -3,17 +3,47 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <limits>
 
 namespace SlotStateTree
 {
-namespace
+bool isParamWithId (const juce::ValueTree& tree, const juce::String& id)
 {
-    const juce::Identifier isStateAProperty ("isStateA");
-    const juce::Identifier presetNameProperty ("presetName");
+    return tree.hasType (paramType) && tree.getProperty (idProperty).toString() == id;
+}
 
-    bool isParamWithId (const juce::ValueTree& child, const juce::String& id)
+juce::ValueTree makeParam (const juce::String& id, float plainValue)
+{
+    juce::ValueTree param (paramType);
+    param.setProperty (idProperty, id, nullptr);
+    param.setProperty (valueProperty, plainValue, nullptr);
+    return param;
+}
+
+std::optional<double> usableParameterValue (const juce::var& value)
+{
+    constexpr auto largestFloat = static_cast<double> (std::numeric_limits<float>::max());
+    const auto number = static_cast<double> (value);
+
+    if (! std::isfinite (number))
+        return std::nullopt;
+
+    return juce::jlimit (-largestFloat, largestFloat, number);
+}
+
+void dropNonFiniteParameterValues (juce::ValueTree& state)
+{
+    for (auto child : state)
     {
-        return child.hasType (paramType) && child.getProperty (idProperty).toString() == id;
+        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto& value = child.getProperty (valueProperty);
+
+        if (const auto usable = usableParameterValue (value); ! usable.has_value())
+            child.removeProperty (valueProperty, nullptr);
+        else if (*usable != static_cast<double> (value))
+            child.setProperty (valueProperty, *usable, nullptr);
     }
 }
 
@@ -101,12 +131,9 @@ void readBaselineValues (const juce::ValueTree& state, juce::AudioProcessorValue
         if (parameter == nullptr || ! param.hasType (paramType) || ! param.hasProperty (valueProperty))
             continue;
 
-        constexpr auto largestFloat = static_cast<double> (std::numeric_limits<float>::max());
-        const auto plain = static_cast<double> (param.getProperty (valueProperty));
-
         // As an applied state treats them: values that are not finite are skipped, huge ones clamped.
-        if (std::isfinite (plain))
-            values[i] = parameter->convertTo0to1 (static_cast<float> (juce::jlimit (-largestFloat, largestFloat, plain)));
+        if (const auto plain = usableParameterValue (param.getProperty (valueProperty)))
+            values[i] = parameter->convertTo0to1 (static_cast<float> (*plain));
     }
 }
 }

@@ -6,9 +6,12 @@
 
 #include <array>
 
-// The parameter-state trees and blobs that the A/B slots keep. A slot blob is the framework's binary XML
-// of the parameter tree's state without the slot-excluded parts (the root's "isStateA" and "presetName",
-// and the shared "bypassOn" PARAM).
+#include <optional>
+
+// The parameter-state trees that the A/B slots keep, the saved state carries and preset files hold: a
+// "PivraParams" root with one "PARAM" child (attributes "id" and "value") per parameter. A slot blob is the
+// framework's binary XML of such a tree without the slot-excluded parts (the root's "isStateA" and
+// "presetName", and the shared "bypassOn" PARAM).
 namespace SlotStateTree
 {
     // The parameter tree's type, which every slot blob and applied state must have.
@@ -16,6 +19,23 @@ namespace SlotStateTree
     inline const juce::Identifier paramType { "PARAM" };
     inline const juce::Identifier idProperty { "id" };
     inline const juce::Identifier valueProperty { "value" };
+    inline const juce::Identifier isStateAProperty { "isStateA" };
+    inline const juce::Identifier presetNameProperty { "presetName" };
+
+    // Whether the tree is a "PARAM" whose "id" is exactly this id.
+    bool isParamWithId (const juce::ValueTree& tree, const juce::String& id);
+
+    // A new "PARAM" holding the plain value of the parameter with this id.
+    juce::ValueTree makeParam (const juce::String& id, float plainValue);
+
+    // A stored "value" as a parameter can take it: nothing when it is not a finite number; a finite value
+    // beyond the float range held at the largest float of its sign, which the parameter then clamps.
+    std::optional<double> usableParameterValue (const juce::var& value);
+
+    // Removes the "value" of every "PARAM" child whose value is not a finite number, so that its
+    // parameter takes its default instead of passing NaN or infinity to the chain, and holds values beyond
+    // the float range at the largest float of their sign.
+    void dropNonFiniteParameterValues (juce::ValueTree& state);
 
     // Removes every direct "PARAM" child whose "id" is exactly this id.
     void removeParamsById (juce::ValueTree& tree, const juce::String& id);
