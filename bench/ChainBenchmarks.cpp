@@ -1,5 +1,5 @@
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "DspShapers.h"
+#include "dsp/DspShapers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "ChainHarness.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 namespace ChainTest
 {

@@ -1,5 +1,5 @@
 #include "ChainHarness.h"
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

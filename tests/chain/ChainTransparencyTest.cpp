@@ -1,6 +1,6 @@
 #include "ChainHarness.h"
-#include "DspShapers.h"
-#include "ParameterIds.h"
+#include "dsp/DspShapers.h"
+#include "plugin/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DspShapers.h"
-#include "SampleGuards.h"
+#include "dsp/DspShapers.h"
+#include "dsp/SampleGuards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "InlineBiquad.h"
-#include "InlineIIRFilter.h"
-#include "TptStateVariableFilter.h"
+#include "dsp/InlineBiquad.h"
+#include "dsp/InlineIIRFilter.h"
+#include "dsp/TptStateVariableFilter.h"
 
 #include <gtest/gtest.h>
 

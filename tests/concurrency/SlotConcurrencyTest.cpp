@@ -1,6 +1,6 @@
-#include "PluginProcessor.h"
-#include "SafeXml.h"
-#include "StateEncoding.h"
+#include "plugin/PluginProcessor.h"
+#include "state/SafeXml.h"
+#include "state/StateEncoding.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

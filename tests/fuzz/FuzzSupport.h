@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 // What both fuzz targets share: the framework running, a home folder of their own (so nothing touches
 // the real user's folders), and the checks every input must pass.

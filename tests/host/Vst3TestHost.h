@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeterTapInterface.h"
+#include "plugin/MeterTapInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "HostedModule.h"
 #include "SlotTestSupport.h"
-#include "StateEncoding.h"
+#include "state/StateEncoding.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "ParameterCompareText.h"
+#include "state/ParameterCompareText.h"
 #include "SlotTestSupport.h"
 #include "TestEnvironment.h"
 

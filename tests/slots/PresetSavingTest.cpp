@@ -1,5 +1,5 @@
-#include "PluginProcessor.h"
-#include "PresetNameRules.h"
+#include "plugin/PluginProcessor.h"
+#include "presets/PresetNameRules.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

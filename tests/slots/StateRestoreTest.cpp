@@ -1,5 +1,5 @@
 #include "SlotTestSupport.h"
-#include "StateEncoding.h"
+#include "state/StateEncoding.h"
 #include "TestEnvironment.h"
 
 #include <cmath>

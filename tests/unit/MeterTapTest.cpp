@@ -1,5 +1,5 @@
-#include "MeterTapInterface.h"
-#include "PluginProcessor.h"
+#include "plugin/MeterTapInterface.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

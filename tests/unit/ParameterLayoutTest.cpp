@@ -1,5 +1,5 @@
-#include "ParameterIds.h"
-#include "ParameterLayout.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/ParameterLayout.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>

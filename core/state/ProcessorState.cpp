@@ -1,12 +1,12 @@
 // The instance state that the host saves with its project: "PivraState" with both slots, and the plain
 // "PivraParams" parameter state accepted on restore. The host hands back whatever bytes a project file
 // holds, so everything here is read as outside input and no exception leaves these calls.
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "PresetNameRules.h"
-#include "SafeXml.h"
-#include "SlotStateTree.h"
-#include "StateEncoding.h"
+#include "presets/PresetNameRules.h"
+#include "state/SafeXml.h"
+#include "state/SlotStateTree.h"
+#include "state/StateEncoding.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MeterTap.h"
-#include "ParameterIds.h"
-#include "PresetManager.h"
-#include "ProcessingChain.h"
+#include "plugin/MeterTap.h"
+#include "plugin/ParameterIds.h"
+#include "presets/PresetManager.h"
+#include "dsp/ProcessingChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

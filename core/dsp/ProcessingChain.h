@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DspShapers.h"
-#include "InlineBiquad.h"
-#include "InlineIIRFilter.h"
-#include "ParameterIds.h"
-#include "ParameterRamp.h"
-#include "TptStateVariableFilter.h"
+#include "dsp/DspShapers.h"
+#include "dsp/InlineBiquad.h"
+#include "dsp/InlineIIRFilter.h"
+#include "plugin/ParameterIds.h"
+#include "dsp/ParameterRamp.h"
+#include "dsp/TptStateVariableFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
-#include "SlotStateTree.h"
+#include "state/SlotStateTree.h"
 
-#include "SafeXml.h"
+#include "state/SafeXml.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "SafeXml.h"
+#include "state/SafeXml.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "MeterTap.h"
+#include "plugin/MeterTap.h"
 
-#include "MeterTapInterface.h"
+#include "plugin/MeterTapInterface.h"
 
 #include <thread>
 

@@ -1,12 +1,12 @@
 // The A/B state slots of PivraAudioProcessor: switching, copying, storing, resetting, slot metadata,
 // baselines and change masks, and the change hold-off.
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "HoldOffDeadline.h"
-#include "ParameterCompareText.h"
-#include "PresetNameRules.h"
-#include "SafeXml.h"
-#include "SlotStateTree.h"
+#include "state/HoldOffDeadline.h"
+#include "state/ParameterCompareText.h"
+#include "presets/PresetNameRules.h"
+#include "state/SafeXml.h"
+#include "state/SlotStateTree.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "PresetManager.h"
+#include "presets/PresetManager.h"
 
-#include "ParameterIds.h"
-#include "PresetNameRules.h"
-#include "SafeXml.h"
-#include "SlotStateTree.h"
+#include "plugin/ParameterIds.h"
+#include "presets/PresetNameRules.h"
+#include "state/SafeXml.h"
+#include "state/SlotStateTree.h"
 
 #include <EmbeddedResourceFileName.h>
 

@@ -1,7 +1,7 @@
-#include "ProcessingChain.h"
+#include "dsp/ProcessingChain.h"
 
-#include "ParameterLayout.h"
-#include "SampleGuards.h"
+#include "plugin/ParameterLayout.h"
+#include "dsp/SampleGuards.h"
 
 const float clipCeilingTrim = juce::Decibels::decibelsToGain (-0.001f);
 const float levellerThresholdTrim = juce::Decibels::decibelsToGain (-0.05f);

@@ -1,8 +1,8 @@
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "ParameterLayout.h"
-#include "PresetNameRules.h"
-#include "SlotStateTree.h"
+#include "plugin/ParameterLayout.h"
+#include "presets/PresetNameRules.h"
+#include "state/SlotStateTree.h"
 
 //==============================================================================
 PivraAudioProcessor::PivraAudioProcessor()

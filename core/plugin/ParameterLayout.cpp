@@ -1,6 +1,6 @@
-#include "ParameterLayout.h"
+#include "plugin/ParameterLayout.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <cmath>
 

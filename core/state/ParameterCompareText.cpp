@@ -1,6 +1,6 @@
-#include "ParameterCompareText.h"
+#include "state/ParameterCompareText.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <cmath>
 

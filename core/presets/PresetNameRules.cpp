@@ -1,4 +1,4 @@
-#include "PresetNameRules.h"
+#include "presets/PresetNameRules.h"
 
 namespace
 {

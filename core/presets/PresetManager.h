@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetSaveResult.h"
+#include "presets/PresetSaveResult.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

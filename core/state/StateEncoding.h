@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "StateEncoding.h"
+#include "state/StateEncoding.h"
 
 #include <bit>
 #include <cmath>
