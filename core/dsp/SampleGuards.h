@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace SampleGuards
 {
@@ -21,13 +22,18 @@ namespace SampleGuards
         return std::bit_cast<float> (largest);
     }
 
-    // Replaces every NaN or infinite sample by 0 and returns the largest magnitude left. One NaN from the
-    // host would otherwise stay in the recursive filters for good.
-    inline float sanitiseAndMeasurePeak (float* samples, int numSamples) noexcept
+    inline bool isFinite (float peak) noexcept { return (std::bit_cast<std::uint32_t> (peak) & magnitudeMask) < infinityBits; }
+
+    // Replaces every sample above the limit in magnitude (NaN and infinity included) by 0 and returns the
+    // largest magnitude left. One NaN, or one sample large enough to overflow a filter, would otherwise stay
+    // in the recursive filters for good.
+    inline float sanitiseAndMeasurePeak (float* samples, int numSamples,
+                                         float limit = std::numeric_limits<float>::max()) noexcept
     {
         const auto peak = measurePeak (samples, numSamples);
+        const auto limitBits = std::bit_cast<std::uint32_t> (limit);
 
-        if (std::bit_cast<std::uint32_t> (peak) < infinityBits)
+        if (std::bit_cast<std::uint32_t> (peak) <= limitBits)
             return peak;
 
         std::uint32_t largest = 0;
@@ -36,7 +42,7 @@ namespace SampleGuards
         {
             const auto magnitude = std::bit_cast<std::uint32_t> (samples[i]) & magnitudeMask;
 
-            if (magnitude >= infinityBits)
+            if (magnitude > limitBits)
                 samples[i] = 0.0f;
             else
                 largest = std::max (largest, magnitude);

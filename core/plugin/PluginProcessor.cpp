@@ -113,6 +113,14 @@ void PivraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     chain.processBlock (buffer);
 }
 
+void PivraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (! prepared)
+        return;
+
+    chain.processBlock (buffer, true);
+}
+
 //==============================================================================
 void PivraAudioProcessor::requestChangeNotification() noexcept
 {

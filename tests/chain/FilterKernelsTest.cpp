@@ -1,10 +1,11 @@
 #include "dsp/InlineBiquad.h"
 #include "dsp/InlineIIRFilter.h"
-#include "dsp/TptStateVariableFilter.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
 
-// The chain's inline filter kernels against the framework classes they copy: the same output, bit for bit.
+// The chain's inline filter kernels against the framework classes: the biquads bit for bit, the
+// state-variable filter within float rounding.
 namespace
 {
     std::vector<float> testSignal()
@@ -20,36 +21,46 @@ namespace
     }
 }
 
-TEST (FilterKernels, StateVariableFilterMatchesTheFramework)
+// The input filters' state-update form against the framework's state-variable filter in double precision:
+// the same response, within float rounding, down to a 10 Hz high-pass at 192 kHz and with the cut-off moving
+// on every sample.
+TEST (FilterKernels, StateVariableDesignMatchesTheFrameworkFilter)
 {
     const auto signal = testSignal();
 
     for (const auto highPass : { false, true })
     {
-        for (const auto rate : { 44100.0, 96000.0 })
+        for (const auto rate : { 44100.0, 96000.0, 192000.0 })
         {
-            juce::dsp::StateVariableTPTFilter<float> framework;
-            framework.prepare ({ rate, 512, 2 });
-            framework.setType (highPass ? juce::dsp::StateVariableTPTFilterType::highpass : juce::dsp::StateVariableTPTFilterType::lowpass);
-            framework.setResonance (1.0f / juce::MathConstants<float>::sqrt2);
-
-            TptStateVariableFilter copy;
-            copy.prepare (rate);
-            copy.setType (highPass ? TptStateVariableFilter::Type::highpass : TptStateVariableFilter::Type::lowpass);
-            copy.setResonance (1.0f / juce::MathConstants<float>::sqrt2);
-
-            for (size_t i = 0; i < signal.size(); ++i)
+            for (const auto moving : { false, true })
             {
-                // The cut-off moves on every sample, as while a cut-off ramp runs.
-                const auto hz = 20.0f * std::pow (1.0009f, static_cast<float> (i % 5000));
-                framework.setCutoffFrequency (hz);
-                copy.setCutoffFrequency (hz);
+                juce::dsp::StateVariableTPTFilter<double> reference;
+                reference.prepare ({ rate, 512, 2 });
+                reference.setType (highPass ? juce::dsp::StateVariableTPTFilterType::highpass : juce::dsp::StateVariableTPTFilterType::lowpass);
+                reference.setResonance (1.0 / std::sqrt (2.0));
 
-                for (size_t c = 0; c < 2; ++c)
+                const auto type = highPass ? StateVariableDesign::Type::highpass : StateVariableDesign::Type::lowpass;
+                std::array<float, 2> s1 {}, s2 {};
+                double largestError = 0.0;
+
+                for (size_t i = 0; i < 4 * signal.size(); ++i)
                 {
-                    const auto x = c == 0 ? signal[i] : -0.5f * signal[i];
-                    ASSERT_EQ (copy.processSample (c, x), framework.processSample (static_cast<int> (c), x)) << i;
+                    // A cut-off sweep from 10 Hz up, or one of the extremes held.
+                    const auto hz = moving ? 10.0f * std::pow (1.0009f, static_cast<float> (i % 8000))
+                                           : (highPass ? 10.0f : 0.45f * static_cast<float> (rate));
+                    reference.setCutoffFrequency (hz);
+                    const auto design = StateVariableDesign::make (type, hz, rate, 1.0 / std::sqrt (2.0));
+
+                    for (size_t c = 0; c < 2; ++c)
+                    {
+                        const auto x = (c == 0 ? 1.0f : -0.5f) * signal[i % signal.size()];
+                        const auto y = design.output (x, s1[c], s2[c]);
+                        design.advance (x, s1[c], s2[c]);
+                        largestError = std::max (largestError, std::abs (y - reference.processSample (static_cast<int> (c), x)));
+                    }
                 }
+
+                EXPECT_LT (largestError, 2.0e-5) << (highPass ? "high-pass " : "low-pass ") << rate << (moving ? " moving" : "");
             }
         }
     }

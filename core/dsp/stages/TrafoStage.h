@@ -1,0 +1,132 @@
+#pragma once
+
+#include "dsp/ChainConstants.h"
+#include "dsp/ChunkContext.h"
+#include "dsp/DspShapers.h"
+#include "dsp/InlineBiquad.h"
+#include "dsp/ParameterRamp.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// A sine oscillator with the framework oscillator's arithmetic (a 128-point table over -pi..pi, a phase
+// that wraps at 2 pi, its frequency smoothed over 50 ms), with its step inline: the framework's calls its
+// table through a std::function on every sample.
+class TrafoOscillator
+{
+public:
+    void prepare (double sampleRate, float hz)
+    {
+        table.initialise ([] (float phase) { return std::sin (phase); }, -juce::MathConstants<float>::pi,
+                          juce::MathConstants<float>::pi, 128);
+
+        rate = static_cast<float> (sampleRate);
+        reset();
+        // Glides there from the rate it had (0 at the first preparation).
+        frequency.setTargetValue (hz);
+    }
+
+    void reset() noexcept
+    {
+        phase.reset();
+
+        if (rate > 0.0f)
+            frequency.reset (static_cast<double> (rate), 0.05);
+    }
+
+    void setFrequency (float hz) noexcept { frequency.setTargetValue (hz); }
+
+    float processSample() noexcept
+    {
+        const auto increment = juce::MathConstants<float>::twoPi * frequency.getNextValue() / rate;
+        return table (phase.advance (increment) - juce::MathConstants<float>::pi);
+    }
+
+private:
+    juce::dsp::LookupTableTransform<float> table;
+    juce::dsp::Phase<float> phase;
+    juce::SmoothedValue<float> frequency;
+    float rate = 0.0f;
+};
+
+// Trafo: a 75 Hz shelf of +1.5 dB into a gentle saturation whose drive two slow oscillators move. The
+// oscillators' rates drift by up to 0.4 %, towards a new random target every 0.25 to 0.6 s.
+class TrafoStage
+{
+public:
+    void prepare (double sampleRate, int numChannels);
+    void reset() noexcept;
+    void switchedOn() noexcept {}
+    void switchedOff() noexcept {}
+    void bypassed() noexcept {}
+
+    // Makes every later preparation seed the drift with this value instead of randomly (tests compare
+    // two chains).
+    void useFixedDriftSeed (juce::int64 seed) noexcept
+    {
+        fixedDriftSeed = seed;
+        hasFixedDriftSeed = true;
+    }
+
+    // Once per block, whatever its length.
+    void advanceDrift (int numSamples, float workSampleRate) noexcept;
+    // Whether the oscillators (and the shelf) run in this chunk: while the mix is heard and for 23 ms after.
+    bool oscillatorsRun (const LinearRamp& trafoRamp, int numSamples, float workSampleRate) noexcept;
+
+    template <int NumChannels>
+    void process (float* const* channels, const ChunkContext& c) noexcept
+    {
+        using DspShapers::rationalTanh;
+        std::array<InlineBiquad::Kernel, NumChannels> shelf;
+
+        for (size_t ch = 0; ch < NumChannels; ++ch)
+            shelf[ch] = trafoShelf[ch].getKernel();
+
+        for (int i = 0; i < c.numSamples; ++i)
+        {
+            const auto l1 = trafoLfoA.processSample();
+            const auto l2 = trafoLfoB.processSample();
+            const auto t = c.trafo[i];
+            const auto H = c.mode[i];
+
+            for (size_t ch = 0; ch < NumChannels; ++ch)
+            {
+                const auto y0 = shelf[ch].processSample (channels[ch][i]);
+
+                if (t <= ChainConstants::stageOnMix)
+                    continue;
+
+                const auto F = y0 * (1.0f + 0.02f * l1);
+                auto y = F + 0.4f * (DspShapers::tanh ((1.3f + 0.1f * l2) * F) - F);
+
+                if (! c.pureModern)
+                {
+                    const auto G = y0 * (1.0f + 0.04f * l1);
+                    const auto d = std::max (1.0e-6f, (1.3f + 0.2f * l2) * 1.35f * 1.55f);
+                    y = y + H * (G + 0.75f * (rationalTanh (d * G) / d - G) - y);
+                }
+
+                const auto x = channels[ch][i];
+                channels[ch][i] = x + t * (y - x);
+            }
+        }
+
+        for (size_t ch = 0; ch < NumChannels; ++ch)
+            trafoShelf[ch].keepState (shelf[ch]);
+    }
+
+    float getDriftValue() const noexcept { return driftValue; }
+
+private:
+    std::array<InlineBiquad, 2> trafoShelf;
+    TrafoOscillator trafoLfoA, trafoLfoB;
+
+    juce::Random driftRandom;
+    float driftValue = 0.0f, driftTarget = 0.0f, driftCoeff = 1.0f;
+    juce::int32 driftCountdown = 0;
+    juce::int64 fixedDriftSeed = 0;
+    bool hasFixedDriftSeed = false;
+
+    juce::int32 lfoHoldSamples = 0;
+};
