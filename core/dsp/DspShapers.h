@@ -100,6 +100,11 @@ namespace DspShapers
 
         const auto r = static_cast<double> (release);
         envelope = (1.0 - r) * target + r * envelope;
+
+        // A release stalls one step short of 1 in floating point; within 1e-9 (-180 dB) the gain is at rest
+        // again, so that a stage can pass the samples under its threshold untouched.
+        if (envelope > 1.0 - 1.0e-9)
+            envelope = 1.0;
     }
 
     // The Grit detector's memory: its smoothed level and its smoothed gain (double, like the envelopes).

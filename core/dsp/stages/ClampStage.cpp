@@ -122,14 +122,17 @@ void ClampStage::level (float* const* channels, const ChunkContext& c, MeterMini
             effective[0] = static_cast<float> (linked);
         }
 
-        // A sample the stage left alone has a ratio of 1, which cannot lower the minimum.
+        // The output-to-input ratio can only go below the effective gain where the clip bent the sample; a
+        // sample the stage left alone has a ratio of 1.
         for (size_t ch = 0; ch < NumChannels; ++ch)
         {
             smallest[ch] = std::min (smallest[ch], effective[ch]);
 
             if (x[ch] != before[ch])
             {
-                smallest[ch] = std::min (smallest[ch], DspShapers::gainRatio (before[ch], x[ch]));
+                if (std::abs (x[ch]) < std::abs (before[ch]) * effective[ch])
+                    smallest[ch] = std::min (smallest[ch], DspShapers::gainRatio (before[ch], x[ch]));
+
                 channels[ch][i] = x[ch];
             }
         }

@@ -3,6 +3,8 @@
 #include "dsp/ChunkContext.h"
 #include "dsp/DspShapers.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ namespace LinkedLeveller
     // at rest (exactly 1) stays at rest below the threshold, and the clip leaves samples up to passLevel
     // alone: such samples skip the work and come out unchanged.
     template <typename Clip>
-    void levelStereoPair (float& left, float& right, double& linkedEnv, double& leftEnv, double& rightEnv,
+    forcedinline void levelStereoPair (float& left, float& right, double& linkedEnv, double& leftEnv, double& rightEnv,
                           LinkBranch branch, float link, float threshold, float passLevel, float release,
                           const Clip& clip, float& effectiveLeft, float& effectiveRight) noexcept
     {

@@ -21,10 +21,16 @@ public:
         table.initialise ([] (float phase) { return std::sin (phase); }, -juce::MathConstants<float>::pi,
                           juce::MathConstants<float>::pi, 128);
 
+        const auto firstPreparation = rate <= 0.0f;
         rate = static_cast<float> (sampleRate);
         reset();
-        // Glides there from the rate it had (0 at the first preparation).
-        frequency.setTargetValue (hz);
+
+        // A later preparation glides from the rate it had; the first starts at its rate (the framework's
+        // oscillator would sweep down from 440 Hz, an audible wobble for 50 ms).
+        if (firstPreparation)
+            frequency.setCurrentAndTargetValue (hz);
+        else
+            frequency.setTargetValue (hz);
     }
 
     void reset() noexcept
