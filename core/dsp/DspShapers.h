@@ -122,11 +122,20 @@ namespace DspShapers
         float thresholdDb = 0.0f;
         float kneeWidthDb = 4.0f;
         float ratio = 2.0f;
+        // Levels clearly under the knee (a hair below its start, for the rounding of the logarithm) need
+        // no logarithm: the curve leaves them alone. 0 where the level floor of -100 dB could reach the knee.
+        double quietLevel = 0.0;
 
         static GritCurve make (float ceiling, float voice) noexcept
         {
             const auto ceilingDb = std::max (20.0f * std::log10 (std::max (ceiling, 1.0e-12f)), -100.0f);
-            return { ceilingDb - (2.0f + voice), 4.0f + 2.0f * voice, 2.0f + 0.35f * voice };
+            GritCurve curve { ceilingDb - (2.0f + voice), 4.0f + 2.0f * voice, 2.0f + 0.35f * voice };
+            const auto kneeStartDb = curve.thresholdDb - 0.5f * curve.kneeWidthDb;
+
+            if (kneeStartDb > -99.0f)
+                curve.quietLevel = std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1.0e-4);
+
+            return curve;
         }
 
         // The gain change in dB for a level overshoot o over the threshold, within [-width, 0].
@@ -155,8 +164,14 @@ namespace DspShapers
         const auto levelCoefficient = static_cast<double> (a > detector.level ? attack : release);
         detector.level = levelCoefficient * detector.level + (1.0 - levelCoefficient) * a;
 
-        const auto levelDb = std::max (20.0f * std::log10 (static_cast<float> (std::max (detector.level, 1.0e-12))), -100.0f);
-        const auto gainDb = curve.gainDbForOvershoot (levelDb - curve.thresholdDb);
+        auto gainDb = 0.0f;
+
+        if (detector.level >= curve.quietLevel)
+        {
+            const auto levelDb = std::max (20.0f * std::log10 (static_cast<float> (std::max (detector.level, 1.0e-12))), -100.0f);
+            gainDb = curve.gainDbForOvershoot (levelDb - curve.thresholdDb);
+        }
+
         const auto target = gainDb == 0.0f ? 1.0 : static_cast<double> (std::pow (10.0f, gainDb / 20.0f));
 
         const auto gainCoefficient = static_cast<double> (target < detector.gain ? attack : release);

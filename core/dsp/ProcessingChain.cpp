@@ -391,6 +391,7 @@ ChunkContext ProcessingChain::planChunk (int n, int numChannels, bool filtersAct
     plan.gritBendsClip = (plan.kneeBlending || clamp.getKneeStyle() != 2)
                          && (ramps.gritRamp.movedInLastFill() || c.grit[0] != 0.0f);
     plan.safeActive = endsDiffer (c.safeOn, n, 1.0e-6f) || c.safeOn[0] > 1.0e-4f;
+    plan.outGainMoving = ramps.outGainRamp.movedInLastFill();
     return c;
 }
 
@@ -435,7 +436,7 @@ void ProcessingChain::processChunk (float* const* channels, const ChunkContext& 
     if (plan.fxRuns)
         fx.process<NumChannels> (channels, c);
 
-    safeLimiter.process<NumChannels> (channels, c, plan.safeActive, minima);
+    safeLimiter.process<NumChannels> (channels, c, plan.safeActive, plan.outGainMoving, minima);
 }
 
 void ProcessingChain::applyFades (float* const* channels, int numChannels, int numSamples, bool crossfadeNeeded) noexcept

@@ -77,7 +77,7 @@ private:
     {
         bool filtersRun = true, cutoffsMoving = false;
         bool warmRuns = false, claraRuns = false, trafoRuns = false, tubeRuns = false, gritRuns = false, fxRuns = false;
-        bool gritBendsClip = false, kneeBlending = false, safeActive = false;
+        bool gritBendsClip = false, kneeBlending = false, safeActive = false, outGainMoving = false;
     };
 
     template <typename Function>

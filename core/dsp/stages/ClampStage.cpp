@@ -58,6 +58,19 @@ void ClampStage::process (float* const* channels, const ChunkContext& c, bool gr
 template <int NumChannels, bool GritBends, bool KneeBlending>
 void ClampStage::level (float* const* channels, const ChunkContext& c, MeterMinima& minima) noexcept
 {
+    // The link branch rests for a whole chunk: each gets a loop of its own.
+    switch (NumChannels == 2 ? c.linkBranch : LinkBranch::linkedOnly)
+    {
+        case LinkBranch::linkedOnly: levelOnBranch<NumChannels, GritBends, KneeBlending, LinkBranch::linkedOnly> (channels, c, minima); break;
+        case LinkBranch::ownOnly:    levelOnBranch<NumChannels, GritBends, KneeBlending, LinkBranch::ownOnly> (channels, c, minima); break;
+        case LinkBranch::mixed:      levelOnBranch<NumChannels, GritBends, KneeBlending, LinkBranch::mixed> (channels, c, minima); break;
+        case LinkBranch::moving:     levelOnBranch<NumChannels, GritBends, KneeBlending, LinkBranch::moving> (channels, c, minima); break;
+    }
+}
+
+template <int NumChannels, bool GritBends, bool KneeBlending, LinkBranch Branch>
+void ClampStage::levelOnBranch (float* const* channels, const ChunkContext& c, MeterMinima& minima) noexcept
+{
     using DspShapers::softClipWithKnee;
 
     auto linked = clampLinkedEnv, left = clampEnvL, right = clampEnvR;
@@ -108,7 +121,7 @@ void ClampStage::level (float* const* channels, const ChunkContext& c, MeterMini
 
         if constexpr (NumChannels == 2)
         {
-            LinkedLeveller::levelStereoPair (x[0], x[1], linked, left, right, c.linkBranch, c.linkAt (i), threshold,
+            LinkedLeveller::levelStereoPair (x[0], x[1], linked, left, right, Branch, c.linkAt (i), threshold,
                                              passLevel, r, clip, effective[0], effective[1]);
         }
         else if (linked == 1.0 && std::abs (x[0]) <= passLevel)

@@ -36,6 +36,8 @@ public:
 private:
     template <int NumChannels, bool GritBends, bool KneeBlending>
     void level (float* const* channels, const ChunkContext&, MeterMinima&) noexcept;
+    template <int NumChannels, bool GritBends, bool KneeBlending, LinkBranch Branch>
+    void levelOnBranch (float* const* channels, const ChunkContext&, MeterMinima&) noexcept;
 
     int kneeStyle = 0;
     std::array<LinearRamp, 3> kneeWeight { LinearRamp { 1.0f }, LinearRamp { 0.0f }, LinearRamp { 0.0f } };

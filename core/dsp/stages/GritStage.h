@@ -38,6 +38,14 @@ public:
         auto detector = gritDetector;
         auto smallest = minima.grit;
 
+        // The saturator's offset at zero depends on the voice alone: with the mode at rest, once per chunk.
+        const auto restingVoice = c.mode[0];
+        const auto restingOffset = rationalTanh ((1.45f + 0.45f * restingVoice) * (0.045f + 0.04f * restingVoice));
+        const auto biasOffset = [&] (float D, float B) noexcept
+        {
+            return ! c.modeMoving ? restingOffset : rationalTanh (D * B);
+        };
+
         for (int i = 0; i < c.numSamples; ++i)
         {
             const auto g = c.grit[i];
@@ -62,7 +70,7 @@ public:
 
                 const auto D = 1.45f + 0.45f * H;
                 const auto B = 0.045f + 0.04f * H;
-                y[ch] = x1 + (0.55f + 0.17f * H) * ((rationalTanh (D * (B + x1)) - rationalTanh (D * B)) / std::max (D, 0.25f) - x1);
+                y[ch] = x1 + (0.55f + 0.17f * H) * ((rationalTanh (D * (B + x1)) - biasOffset (D, B)) / std::max (D, 0.25f) - x1);
             }
 
             float level;
@@ -88,8 +96,15 @@ public:
             for (int ch = 0; ch < NumChannels; ++ch)
             {
                 const auto z = y[ch] * gain;
-                const auto w = smoothstep ((std::abs (z) - lo) / std::max (hi - lo, 1.0e-9f));
-                const auto z2 = z + w * (0.48f + 0.17f * H) * (rationalTanh (k * z) / k - z);
+                auto z2 = z;
+
+                // Under the window (5 dB below the ceiling) the saturation has no weight.
+                if (std::abs (z) > lo)
+                {
+                    const auto w = smoothstep ((std::abs (z) - lo) / std::max (hi - lo, 1.0e-9f));
+                    z2 = z + w * (0.48f + 0.17f * H) * (rationalTanh (k * z) / k - z);
+                }
+
                 channels[ch][i] = x[ch] + g * (z2 - x[ch]);
             }
 

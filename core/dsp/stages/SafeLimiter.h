@@ -2,6 +2,7 @@
 
 #include "dsp/ChainConstants.h"
 #include "dsp/ChunkContext.h"
+#include "dsp/SampleGuards.h"
 #include "dsp/stages/LinkedLeveller.h"
 
 #include <array>
@@ -27,10 +28,25 @@ public:
     }
 
     template <int NumChannels>
-    void process (float* const* channels, const ChunkContext& c, bool limiterActive, MeterMinima& minima) noexcept
+    void process (float* const* channels, const ChunkContext& c, bool limiterActive, bool outGainMoving,
+                  MeterMinima& minima) noexcept
     {
+        // A chunk that stays under the threshold meets a limiter at rest: only the output gain applies.
+        if (limiterActive && isAtRest<NumChannels> (c.linkBranch) && ! outGainMoving)
+        {
+            float peak = 0.0f;
+
+            for (int ch = 0; ch < NumChannels; ++ch)
+                peak = std::max (peak, SampleGuards::measurePeak (channels[ch], c.numSamples));
+
+            limiterActive = peak * c.outGain[0] > safeLimiterThreshold;
+        }
+
         if (! limiterActive)
         {
+            if (! outGainMoving && c.outGain[0] == 1.0f)
+                return;
+
             for (int ch = 0; ch < NumChannels; ++ch)
                 for (int i = 0; i < c.numSamples; ++i)
                     channels[ch][i] *= c.outGain[i];
@@ -89,4 +105,22 @@ public:
     }
 
     double safeLinkedEnv = 1.0, safeEnvL = 1.0, safeEnvR = 1.0;
+
+private:
+    template <int NumChannels>
+    bool isAtRest (LinkBranch branch) const noexcept
+    {
+        if (NumChannels == 1)
+            return safeEnvL == 1.0;
+
+        switch (branch)
+        {
+            case LinkBranch::linkedOnly: return safeLinkedEnv == 1.0;
+            case LinkBranch::ownOnly:    return safeEnvL == 1.0 && safeEnvR == 1.0;
+            case LinkBranch::mixed:
+            case LinkBranch::moving:     break;
+        }
+
+        return false;
+    }
 };
