@@ -153,3 +153,9 @@ TEST_F (PresetLoadingTest, NonFiniteValuesGiveTheDefaultAndHugeOnesClamp)
         }
     }
 }
+
+TEST_F (PresetLoadingTest, ACommentAfterTheRootDoesNotStopTheLoad)
+{
+    load (presetText ({ { "inGainDb", "-5.0" } }) + "<!-- saved by hand -->\n");
+    EXPECT_NEAR (plain ("inGainDb"), -5.0f, 1e-4f);
+}
