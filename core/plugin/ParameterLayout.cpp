@@ -2,10 +2,49 @@
 
 #include "plugin/ParameterIds.h"
 
+#include <atomic>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
+    // A host may pass any float as a normalised value. The framework's parameter classes keep setValue
+    // private, so no guard can sit in front of theirs: these hold the normalised value themselves and take
+    // one that is not finite as the default, so the tree's raw value never becomes NaN or jumps to an end
+    // of the range. Read them through getValue() or the tree's raw values; the framework classes' get(),
+    // getIndex() and assignment see a copy that stays at the default.
+    template <typename Parameter>
+    class FiniteParameter final : public Parameter
+    {
+    public:
+        using Parameter::Parameter;
+
+        float getValue() const override { return normalised.load(); }
+
+        void setValue (float newValue) override
+        {
+            const auto& p = asRanged();
+            const auto v = std::isfinite (newValue) ? newValue : p.getDefaultValue();
+
+            // Held as the framework holds it: a switch keeps what it is given, the others their snapped value.
+            if constexpr (std::is_same_v<Parameter, juce::AudioParameterBool>)
+                normalised = v;
+            else
+                normalised = p.convertTo0to1 (p.convertFrom0to1 (v));
+        }
+
+    private:
+        const juce::RangedAudioParameter& asRanged() const noexcept { return *this; }
+
+        std::atomic<float> normalised { asRanged().getDefaultValue() };
+    };
+
+    template <typename Parameter, typename... Args>
+    std::unique_ptr<Parameter> makeFinite (Args&&... args)
+    {
+        return std::make_unique<FiniteParameter<Parameter>> (std::forward<Args> (args)...);
+    }
+
     constexpr float highPassCentreHz = 200.0f;
     constexpr float lowPassCentreHz = 2000.0f;
     constexpr float offZone = 0.02f;
@@ -202,12 +241,12 @@ juce::NormalisableRange<float> makeReleaseRange()
 
 std::unique_ptr<juce::AudioParameterFloat> makeInputGainParameter (juce::NormalisableRange<float> range, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::inGainDb, 0 }, "Input", range, defaultValue);
+    return makeFinite<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::inGainDb, 0 }, "Input", range, defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makeOutputGainParameter (juce::NormalisableRange<float> range, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::outGainDb, 0 }, "Output", range, defaultValue);
+    return makeFinite<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::outGainDb, 0 }, "Output", range, defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeBypassParameter (bool defaultValue)
@@ -217,27 +256,27 @@ std::unique_ptr<juce::AudioParameterBool> makeBypassParameter (bool defaultValue
 
 std::unique_ptr<juce::AudioParameterFloat> makeClampCeilingParameter (juce::NormalisableRange<float> range, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::clampCeilDb, 0 }, "Clamp", range, defaultValue);
+    return makeFinite<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::clampCeilDb, 0 }, "Clamp", range, defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makeReleaseParameter (juce::NormalisableRange<float> range, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::releaseMs, 0 }, "Release", range, defaultValue);
+    return makeFinite<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::releaseMs, 0 }, "Release", range, defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeLimiterModeParameter (const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::safeLimiterMode, 0 }, "Limiter Mode", choices, defaultIndex);
+    return makeFinite<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::safeLimiterMode, 0 }, "Limiter Mode", choices, defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeClampLinkParameter (const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::clampLinkMode, 0 }, "Clamp Link", choices, defaultIndex);
+    return makeFinite<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::clampLinkMode, 0 }, "Clamp Link", choices, defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeModeParameter (const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::mode, 0 }, "Mode", choices, defaultIndex);
+    return makeFinite<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::mode, 0 }, "Mode", choices, defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeFxParameter (bool defaultValue)
@@ -247,7 +286,7 @@ std::unique_ptr<juce::AudioParameterBool> makeFxParameter (bool defaultValue)
 
 std::unique_ptr<juce::AudioParameterBool> makeSwitchParameter (const char* id, const juce::String& name, bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultValue);
+    return makeFinite<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultValue);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
@@ -261,12 +300,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
         makeClampCeilingParameter (gainRange (-30.0f, 0.0f), 0.0f),
         makeReleaseParameter (makeReleaseRange(), 150.0f));
 
-    auto highPass = std::make_unique<juce::AudioParameterFloat> (
+    auto highPass = makeFinite<juce::AudioParameterFloat> (
         juce::ParameterID { ParameterIds::inputHpf, 1 }, "HPF", makeHighPassRange(), FilterRange::highPassOff,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (highPassValueToText)
                                              .withValueFromStringFunction (highPassValueFromText));
 
-    auto lowPass = std::make_unique<juce::AudioParameterFloat> (
+    auto lowPass = makeFinite<juce::AudioParameterFloat> (
         juce::ParameterID { ParameterIds::inputLpf, 1 }, "LPF", makeLowPassRange(), FilterRange::lowPassOff,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (lowPassValueToText)
                                              .withValueFromStringFunction (lowPassValueFromText));

@@ -11,8 +11,8 @@ namespace
 {
     std::atomic<juce::uint8> factoryPresetsInstalled { 0 };
 
-    constexpr int factoryWriteBufferSize = 8192;
-    constexpr int userWriteBufferSize = 32768;
+    constexpr size_t factoryWriteBufferSize = 8192;
+    constexpr size_t userWriteBufferSize = 32768;
 
     juce::File createFolder (const juce::File& folder)
     {
@@ -53,23 +53,36 @@ namespace
                                            .replaceCharacter ('_', ' ').trim() + PresetNameRules::extension;
     }
 
-    bool writeBytesAtomically (const juce::File& target, const void* data, size_t size)
+    enum class WriteOutcome { written, couldNotOpen, writeFailed, replaceFailed };
+
+    // Writes the bytes to a temporary sibling and replaces the target with it only when all of them
+    // reached the disk: a full disk can take part of a buffered write without the stream noticing, so
+    // the temporary file's size is checked after the flush as well.
+    WriteOutcome writeBytesAtomically (const juce::File& target, const void* data, size_t size,
+                                       size_t bufferSize, bool hiddenTemporary)
     {
-        juce::TemporaryFile temporary (target, makeTemporarySiblingFor (target, true));
+        juce::TemporaryFile temporary (target, makeTemporarySiblingFor (target, hiddenTemporary));
+        const auto expectedSize = static_cast<juce::int64> (size);
 
         {
-            juce::FileOutputStream out (temporary.getFile(), factoryWriteBufferSize);
+            juce::FileOutputStream out (temporary.getFile(), bufferSize);
 
-            if (out.failedToOpen() || ! out.write (data, size))
-                return false;
+            if (out.failedToOpen())
+                return WriteOutcome::couldNotOpen;
+
+            if (! out.write (data, size))
+                return WriteOutcome::writeFailed;
 
             out.flush();
 
-            if (out.getStatus().failed())
-                return false;
+            if (out.getStatus().failed() || out.getPosition() != expectedSize)
+                return WriteOutcome::writeFailed;
         }
 
-        return temporary.overwriteTargetFileWithTemporary() && isNonEmptyFile (target);
+        if (temporary.getFile().getSize() != expectedSize)
+            return WriteOutcome::writeFailed;
+
+        return temporary.overwriteTargetFileWithTemporary() ? WriteOutcome::written : WriteOutcome::replaceFailed;
     }
 }
 
@@ -263,7 +276,7 @@ void PresetManager::installFactoryPresets()
             continue;
 
         // A failed write leaves the previous copy (or none) and is not reported.
-        writeBytesAtomically (target, data, static_cast<size_t> (size));
+        writeBytesAtomically (target, data, static_cast<size_t> (size), factoryWriteBufferSize, true);
     }
 }
 
@@ -297,23 +310,24 @@ PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& tar
     if (xml == nullptr)
         return PresetSaveResult::fail (PresetSaveError::serialiseError, "Could not serialise preset state.");
 
-    juce::TemporaryFile temporary (target, makeTemporarySiblingFor (target, false));
+    // Written to memory first, so that every byte that reaches the file can be counted.
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
 
+    switch (writeBytesAtomically (target, text.getData(), text.getDataSize(), userWriteBufferSize, false))
     {
-        juce::FileOutputStream out (temporary.getFile(), userWriteBufferSize);
-
-        if (out.failedToOpen())
+        case WriteOutcome::couldNotOpen:
             return PresetSaveResult::fail (PresetSaveError::temporaryFileError, "Failed to open temporary preset file.");
 
-        xml->writeTo (out);
-        out.flush();
-
-        if (out.getStatus().failed())
+        case WriteOutcome::writeFailed:
             return PresetSaveResult::fail (PresetSaveError::writeError, "Failed while writing temporary preset file.");
-    }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return PresetSaveResult::fail (PresetSaveError::commitError, "Failed to replace preset target with temporary file.");
+        case WriteOutcome::replaceFailed:
+            return PresetSaveResult::fail (PresetSaveError::commitError, "Failed to replace preset target with temporary file.");
+
+        case WriteOutcome::written:
+            break;
+    }
 
     if (! isNonEmptyFile (target))
         return PresetSaveResult::fail (PresetSaveError::commitError, "Preset file missing after commit.");

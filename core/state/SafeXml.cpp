@@ -1,6 +1,7 @@
 #include "state/SafeXml.h"
 
 #include <cstring>
+#include <optional>
 
 namespace SafeXml
 {
@@ -23,6 +24,125 @@ namespace
 
         for (auto* t = terminator; *t != 0 && ! p.isEmpty(); ++t)
             ++p;
+    }
+
+    // Moves past a comment, a CDATA section, a processing instruction or a declaration at p; false
+    // (and p unmoved) at anything else.
+    bool skipMarkupOtherThanElements (juce::String::CharPointerType& p) noexcept
+    {
+        if (startsWith (p, "<!--"))       { skipPast (p, "-->"); return true; }
+        if (startsWith (p, "<![CDATA["))  { skipPast (p, "]]>"); return true; }
+        if (startsWith (p, "<?"))         { skipPast (p, "?>"); return true; }
+        if (startsWith (p, "<!"))         { skipPast (p, ">"); return true; }
+        return false;
+    }
+
+    struct OpeningTag
+    {
+        bool closed = false, selfClosed = false, endsInsideQuotes = false;
+    };
+
+    // Moves past an opening tag (p just after its "<"), finding its end outside quoted attribute values.
+    OpeningTag skipOpeningTag (juce::String::CharPointerType& p) noexcept
+    {
+        OpeningTag tag;
+        juce::juce_wchar quote = 0, previous = 0;
+
+        while (! p.isEmpty())
+        {
+            const auto c = *p;
+            ++p;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                tag.closed = true;
+                tag.selfClosed = previous == '/';
+                return tag;
+            }
+
+            previous = c;
+        }
+
+        tag.endsInsideQuotes = quote != 0;
+        return tag;
+    }
+
+    // Just past the root element: past its end tag, or past its start tag when that closes itself;
+    // nothing when the text ends first. Scans as measureNestingDepth does.
+    std::optional<juce::String::CharPointerType> findEndOfRootElement (const juce::String& text)
+    {
+        int depth = 0;
+        auto p = text.getCharPointer();
+
+        while (! p.isEmpty())
+        {
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            if (skipMarkupOtherThanElements (p))
+                continue;
+
+            if (startsWith (p, "</"))
+            {
+                skipPast (p, ">");
+
+                if (depth > 0 && --depth == 0)
+                    return p;
+
+                continue;
+            }
+
+            ++p;
+            const auto tag = skipOpeningTag (p);
+
+            if (! tag.closed)
+                return {};
+
+            if (! tag.selfClosed)
+                ++depth;
+            else if (depth == 0)
+                return p;
+        }
+
+        return {};
+    }
+
+    // What may follow the root, as after any XML document: white space and whole comments. A comment
+    // ends at its first "--", which must be followed by ">".
+    bool holdsOnlyWhiteSpaceAndComments (juce::String::CharPointerType p)
+    {
+        for (;;)
+        {
+            p = p.findEndOfWhitespace();
+
+            if (p.isEmpty())
+                return true;
+
+            if (! startsWith (p, "<!--"))
+                return false;
+
+            p += 4;
+
+            while (! p.isEmpty() && ! startsWith (p, "--"))
+                ++p;
+
+            if (! startsWith (p, "-->"))
+                return false;
+
+            p += 3;
+        }
     }
 
     // How many continuation bytes a lead byte announces; -1 for a byte that cannot start a character.
@@ -88,10 +208,8 @@ int measureNestingDepth (const juce::String& text)
             continue;
         }
 
-        if (startsWith (p, "<!--"))       { skipPast (p, "-->"); continue; }
-        if (startsWith (p, "<![CDATA["))  { skipPast (p, "]]>"); continue; }
-        if (startsWith (p, "<?"))         { skipPast (p, "?>"); continue; }
-        if (startsWith (p, "<!"))         { skipPast (p, ">"); continue; }
+        if (skipMarkupOtherThanElements (p))
+            continue;
 
         if (startsWith (p, "</"))
         {
@@ -100,49 +218,30 @@ int measureNestingDepth (const juce::String& text)
             continue;
         }
 
-        // An opening tag: find its end outside quoted attribute values.
         ++p;
-        juce::juce_wchar quote = 0, previous = 0;
+        const auto tag = skipOpeningTag (p);
 
-        while (! p.isEmpty())
-        {
-            const auto c = *p;
-            ++p;
+        if (tag.closed)
+            deepest = std::max (deepest, tag.selfClosed ? depth + 1 : ++depth);
 
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                if (previous != '/')
-                    deepest = std::max (deepest, ++depth);
-                else
-                    deepest = std::max (deepest, depth + 1);
-
-                break;
-            }
-
-            previous = c;
-        }
-
-        if (p.isEmpty() && quote == 0)
+        if (p.isEmpty() && ! tag.endsInsideQuotes)
             deepest = std::max (deepest, depth + 1);
     }
 
     return deepest;
 }
 
-// The framework's parser takes a text cut short inside the root's start tag as a whole document; a
-// document is complete only when its text ends with the root's end tag (or a self-closed empty root).
+// The framework's parser takes a text cut short inside the root's start tag as a whole document, and
+// ignores whatever follows the root. A document is complete only when its root ends with its end tag (or
+// closes itself) and nothing but white space and comments follows.
 bool endsWithRootElement (const juce::String& text, const juce::XmlElement& root)
 {
-    const auto trimmed = text.trimEnd();
+    const auto rootEnd = findEndOfRootElement (text);
+
+    if (! rootEnd.has_value() || ! holdsOnlyWhiteSpaceAndComments (*rootEnd))
+        return false;
+
+    const auto trimmed = juce::String (text.getCharPointer(), *rootEnd).trimEnd();
 
     if (! trimmed.endsWithChar ('>'))
         return false;

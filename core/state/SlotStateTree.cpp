@@ -2,8 +2,10 @@
 
 #include "state/SafeXml.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace SlotStateTree
 {
@@ -20,15 +22,45 @@ juce::ValueTree makeParam (const juce::String& id, float plainValue)
     return param;
 }
 
+namespace
+{
+    bool isAsciiWhiteSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // The whole text as one number, whatever the locale: ASCII white space may surround it and a plus sign
+    // lead it. Trailing characters, a second point, hexadecimal and numbers beyond a double give nothing.
+    std::optional<double> parseWholeNumber (const juce::String& text)
+    {
+        std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+        while (! s.empty() && isAsciiWhiteSpace (s.front()))
+            s.remove_prefix (1);
+
+        while (! s.empty() && isAsciiWhiteSpace (s.back()))
+            s.remove_suffix (1);
+
+        if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+')
+            s.remove_prefix (1);
+
+        double number = 0.0;
+        const auto [end, error] = std::from_chars (s.data(), s.data() + s.size(), number);
+
+        if (error != std::errc() || end != s.data() + s.size())
+            return std::nullopt;
+
+        return number;
+    }
+}
+
 std::optional<double> usableParameterValue (const juce::var& value)
 {
     constexpr auto largestFloat = static_cast<double> (std::numeric_limits<float>::max());
-    const auto number = static_cast<double> (value);
+    const auto number = value.isString() ? parseWholeNumber (value.toString())
+                                         : std::optional<double> (static_cast<double> (value));
 
-    if (! std::isfinite (number))
+    if (! number.has_value() || ! std::isfinite (*number))
         return std::nullopt;
 
-    return juce::jlimit (-largestFloat, largestFloat, number);
+    return juce::jlimit (-largestFloat, largestFloat, *number);
 }
 
 void dropNonFiniteParameterValues (juce::ValueTree& state)

@@ -28,13 +28,14 @@ namespace SlotStateTree
     // A new "PARAM" holding the plain value of the parameter with this id.
     juce::ValueTree makeParam (const juce::String& id, float plainValue);
 
-    // A stored "value" as a parameter can take it: nothing when it is not a finite number; a finite value
-    // beyond the float range held at the largest float of its sign, which the parameter then clamps.
+    // A stored "value" as a parameter can take it: nothing when it is not a finite number (a text counts
+    // only when it is one number as a whole); a finite value beyond the float range held at the largest
+    // float of its sign, which the parameter then clamps.
     std::optional<double> usableParameterValue (const juce::var& value);
 
     // Removes the "value" of every "PARAM" child whose value is not a finite number, so that its
-    // parameter takes its default instead of passing NaN or infinity to the chain, and holds values beyond
-    // the float range at the largest float of their sign.
+    // parameter takes its default instead of passing NaN, infinity or whatever the framework makes of a
+    // stray text to the chain, and holds values beyond the float range at the largest float of their sign.
     void dropNonFiniteParameterValues (juce::ValueTree& state);
 
     // Removes every direct "PARAM" child whose "id" is exactly this id.

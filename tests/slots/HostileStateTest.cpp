@@ -127,3 +127,52 @@ TEST (SafeXmlText, OnlyWellFormedUtf8IsAccepted)
     for (const auto& row : rows)
         EXPECT_EQ (SafeXml::isValidUtf8 (row.bytes, row.size), row.valid) << juce::String::toHexString (row.bytes, static_cast<int> (row.size));
 }
+
+// After the root's end only white space and comments may follow, as after any XML document; anything
+// else there, and a document that ends before its root does, is refused.
+TEST (SafeXmlText, OnlyWhiteSpaceAndCommentsMayFollowTheRoot)
+{
+    const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n");
+    const juce::String root ("<PivraParams>\r\n  <PARAM id=\"inGainDb\" value=\"-5.0\"/>\r\n</PivraParams>");
+
+    const struct { const char* trailer; bool accepted; } rows[] = {
+        { "",                                      true },
+        { "\r\n",                                  true },
+        { " \t\r\n\n ",                            true },
+        { "\n<!-- saved by hand -->\n",            true },
+        { "<!-- a --><!-- b -->",                  true },
+        { "\n<!-- a -->\r\n\t<!-- b -->  \n",      true },
+        { "<!---->",                               true },
+        { "<!-- <PivraParams> & </PivraParams> -->", true },
+        { "<?pi data?>",                           false },
+        { "<!-- ok --><?pi?>",                     false },
+        { "text",                                  false },
+        { "<!-- ok -->\ntext",                     false },
+        { "<Other/>",                              false },
+        { "<PivraParams/>",                        false },
+        { "<![CDATA[x]]>",                         false },
+        { "<!-- unterminated",                     false },
+        { "<!-- unterminated --",                  false },
+        { "<!-- ok --><!-- unterminated ->",       false },
+        { "<!-->",                                 false },
+        { "<!-- a -- b -->",                       false },
+        { "<!-- a --->",                           false },
+        { "<!-- a -->>",                           false },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto xml = SafeXml::parse (declaration + root + row.trailer, SafeXml::presetFileLimits);
+        EXPECT_EQ (xml != nullptr, row.accepted) << juce::String (row.trailer).quoted();
+
+        // A self-closed root follows the same rule.
+        const auto empty = SafeXml::parse (declaration + "<PivraParams/>" + row.trailer, SafeXml::presetFileLimits);
+        EXPECT_EQ (empty != nullptr, row.accepted) << "self-closed, " << juce::String (row.trailer).quoted();
+    }
+
+    // Comments at the end do not make a document cut short inside its root whole.
+    for (const auto* cut : { "<PivraParams>\n  <PARAM id=\"inGainDb\" value=\"-5.0\"/>\n<!-- c -->\n",
+                             "<PivraParams><PARAM id=\"inGainDb\" value=\"-5.0\"/><!-- </PivraParams> -->",
+                             "<PivraParams><PARAM id=\"inGainDb\" value=\"-5.0\"></PARAM><!-- c -->" })
+        EXPECT_EQ (SafeXml::parse (declaration + cut, SafeXml::presetFileLimits), nullptr) << cut;
+}

@@ -283,10 +283,12 @@ TEST_F (StateRestore, AnEmptySlotSavesAsZeroBytesAndStaysEmpty)
     EXPECT_EQ (plain (copy, "outGainDb"), 3.0f);
 }
 
-TEST_F (StateRestore, NonFiniteValuesGiveTheDefaultAndHugeOnesTheRangeEnd)
+// Text that is not a number as a whole counts as no number at all.
+TEST_F (StateRestore, ValuesThatAreNotFiniteNumbersGiveTheDefaultAndHugeOnesTheRangeEnd)
 {
     const struct { const char* value; float outGain; } rows[] = {
         { "nan", 0.0f }, { "inf", 0.0f }, { "-inf", 0.0f }, { "1e39", 30.0f }, { "-1e400", 0.0f }, { "-1e39", -30.0f },
+        { "", 0.0f }, { " ", 0.0f }, { "12abc", 0.0f }, { "1.5.2", 0.0f }, { "0x10", 0.0f }, { " 3.5 ", 3.5f },
     };
 
     for (const auto& row : rows)

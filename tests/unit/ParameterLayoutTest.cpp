@@ -295,3 +295,34 @@ TEST_F (ParameterLayoutTest, ParameterTextsAreTheHostsTexts)
         EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (row.text)), row.plain, row.tolerance) << row.id << " '" << row.text << "'";
     }
 }
+
+// A host may hand a parameter any float. One that is not finite reads as the default, through either entry,
+// rather than NaN (silence from the gains) or a jump to an end of the range.
+TEST_F (ParameterLayoutTest, NonFiniteValuesFromTheHostReadAsTheDefault)
+{
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+
+    for (auto* p : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*p);
+        const auto id = ranged.getParameterID();
+        const auto* raw = processor.parameters.getRawParameterValue (id);
+        const auto elsewhere = ranged.getDefaultValue() < 0.5f ? 1.0f : 0.0f;
+
+        ranged.setValueNotifyingHost (ranged.getDefaultValue());
+        const auto defaultPlain = raw->load();
+
+        for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity })
+        {
+            ranged.setValueNotifyingHost (elsewhere);
+            ranged.setValueNotifyingHost (bad);
+
+            EXPECT_EQ (raw->load(), defaultPlain) << id << " given " << bad;
+            EXPECT_EQ (ranged.getValue(), ranged.getDefaultValue()) << id << " given " << bad;
+
+            ranged.setValue (elsewhere);
+            ranged.setValue (bad);
+            EXPECT_EQ (ranged.getValue(), ranged.getDefaultValue()) << id << " given " << bad << " without notifying";
+        }
+    }
+}

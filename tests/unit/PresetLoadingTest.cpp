@@ -153,3 +153,29 @@ TEST_F (PresetLoadingTest, NonFiniteValuesGiveTheDefaultAndHugeOnesClamp)
         }
     }
 }
+
+TEST_F (PresetLoadingTest, ACommentAfterTheRootDoesNotStopTheLoad)
+{
+    load (presetText ({ { "inGainDb", "-5.0" } }) + "<!-- saved by hand -->\n");
+    EXPECT_NEAR (plain ("inGainDb"), -5.0f, 1e-4f);
+}
+
+// A value whose text is not one number as a whole is ignored like NaN: the parameter takes its default
+// (an empty low-pass value once meant a 10 Hz filter). White space around the number is fine.
+TEST_F (PresetLoadingTest, ValueTextThatIsNotAWholeNumberGivesTheDefault)
+{
+    const std::pair<const char*, float> rows[] = {
+        { "", 20001.0f }, { " ", 20001.0f }, { "12abc", 20001.0f }, { "1.5.2", 20001.0f }, { "0x10", 20001.0f },
+        { "1,5", 20001.0f }, { "500 500", 20001.0f }, { "5e", 20001.0f }, { "--500", 20001.0f }, { "+-500", 20001.0f },
+        { "abc", 20001.0f }, { "nan", 20001.0f },
+        { " 500 ", 500.0f }, { "\t500.0\r\n", 500.0f }, { "+500", 500.0f }, { "5e2", 500.0f }, { "500.", 500.0f },
+        { "1E+03", 1000.0f }, { ".5e3", 500.0f },
+    };
+
+    for (const auto& [text, expected] : rows)
+    {
+        setPlain ("inputLpf", 5000.0f);
+        load (presetText ({ { "inputLpf", text } }));
+        EXPECT_EQ (plain ("inputLpf"), expected) << juce::String (text).quoted();
+    }
+}
