@@ -76,11 +76,12 @@ namespace
         return tag;
     }
 
-    // Just past the root element: past its end tag, or past its start tag when that closes itself;
-    // nothing when the text ends first. Scans as measureNestingDepth does.
-    std::optional<juce::String::CharPointerType> findEndOfRootElement (const juce::String& text)
+    // Walks the element tags of a text, past comments, CDATA, declarations and processing instructions:
+    // visit (isEndTag, the opening tag (empty for an end tag), the position just past it) for each, until
+    // visit returns false.
+    template <typename Visit>
+    void forEachTag (const juce::String& text, Visit&& visit)
     {
-        int depth = 0;
         auto p = text.getCharPointer();
 
         while (! p.isEmpty())
@@ -98,8 +99,8 @@ namespace
             {
                 skipPast (p, ">");
 
-                if (depth > 0 && --depth == 0)
-                    return p;
+                if (! visit (true, OpeningTag {}, p))
+                    return;
 
                 continue;
             }
@@ -107,16 +108,29 @@ namespace
             ++p;
             const auto tag = skipOpeningTag (p);
 
-            if (! tag.closed)
-                return {};
-
-            if (! tag.selfClosed)
-                ++depth;
-            else if (depth == 0)
-                return p;
+            if (! visit (false, tag, p))
+                return;
         }
+    }
 
-        return {};
+    // Just past the root element: past its end tag, or past its start tag when that closes itself;
+    // nothing when the text ends first.
+    std::optional<juce::String::CharPointerType> findEndOfRootElement (const juce::String& text)
+    {
+        std::optional<juce::String::CharPointerType> end;
+        int depth = 0;
+
+        forEachTag (text, [&] (bool isEndTag, const OpeningTag& tag, juce::String::CharPointerType p)
+        {
+            if (isEndTag ? (depth > 0 && --depth == 0) : (tag.closed && tag.selfClosed && depth == 0))
+                end = p;
+            else if (! isEndTag && tag.closed && ! tag.selfClosed)
+                ++depth;
+
+            return ! end.has_value() && (isEndTag || tag.closed);
+        });
+
+        return end;
     }
 
     // What may follow the root, as after any XML document: white space and whole comments. A comment
@@ -198,35 +212,23 @@ bool isValidUtf8 (const char* data, size_t sizeInBytes) noexcept
 int measureNestingDepth (const juce::String& text)
 {
     int depth = 0, deepest = 0;
-    auto p = text.getCharPointer();
 
-    while (! p.isEmpty())
+    forEachTag (text, [&] (bool isEndTag, const OpeningTag& tag, juce::String::CharPointerType p)
     {
-        if (*p != '<')
+        if (isEndTag)
         {
-            ++p;
-            continue;
-        }
-
-        if (skipMarkupOtherThanElements (p))
-            continue;
-
-        if (startsWith (p, "</"))
-        {
-            skipPast (p, ">");
             depth = std::max (0, depth - 1);
-            continue;
+            return true;
         }
-
-        ++p;
-        const auto tag = skipOpeningTag (p);
 
         if (tag.closed)
             deepest = std::max (deepest, tag.selfClosed ? depth + 1 : ++depth);
 
         if (p.isEmpty() && ! tag.endsInsideQuotes)
             deepest = std::max (deepest, depth + 1);
-    }
+
+        return true;
+    });
 
     return deepest;
 }

@@ -52,13 +52,8 @@ public:
             vintageLow[ch] = fxVintageLowPass[ch].getKernel();
         }
 
-        for (int i = 0; i < c.numSamples; ++i)
+        forEachHeardSample (c.fx, c.numSamples, [&] (int i, float f) noexcept
         {
-            const auto f = c.fx[i];
-
-            if (f <= ChainConstants::stageOnMix)
-                continue;
-
             const auto H = c.mode[i];
 
             for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -72,7 +67,7 @@ public:
 
                 channels[ch][i] = x + f * (a - x);
             }
-        }
+        });
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
         {

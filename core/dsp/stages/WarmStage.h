@@ -52,13 +52,8 @@ public:
             high[ch] = warmHighPass[ch].getKernel();
         }
 
-        for (int i = 0; i < c.numSamples; ++i)
+        forEachHeardSample (c.warm, c.numSamples, [&] (int i, float w) noexcept
         {
-            const auto w = c.warm[i];
-
-            if (w <= ChainConstants::stageOnMix)
-                continue;
-
             const auto H = c.mode[i];
 
             for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -68,7 +63,7 @@ public:
                 const auto v = low[ch].processSample (peak[ch].processSample (shelf[ch].processSample (x)));
                 channels[ch][i] = x + w * (u + H * (v - u) - x);
             }
-        }
+        });
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
         {
