@@ -26,6 +26,11 @@ PivraAudioProcessor::PivraAudioProcessor (const juce::File& applicationDataFolde
     for (const auto* id : baselineParameterIds)
         parameters.addParameterListener (id, this);
 
+    // Each tree listener list allocates its iterator record on its first call: make that call here, not on the audio thread.
+    for (auto* parameter : baselineParameters)
+        if (parameter != nullptr)
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     slotDirtyMask[0] = 0;
     slotDirtyMask[1] = 0;
     activeSlot = 0;
