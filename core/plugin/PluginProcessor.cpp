@@ -125,8 +125,10 @@ void PivraAudioProcessor::requestChangeNotification() noexcept
 
     bool expected = false;
 
+    // Asking whether this is the message thread takes the message manager's lock; asking whether this thread
+    // holds that lock (as the message thread always does) takes nothing.
     if (changeNotificationPending.compare_exchange_strong (expected, true)
-        && juce::MessageManager::existsAndIsCurrentThread())
+        && juce::MessageManager::existsAndIsLockedByCurrentThread())
         triggerAsyncUpdate();
 }
 
