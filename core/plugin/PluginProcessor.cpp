@@ -26,6 +26,11 @@ PivraAudioProcessor::PivraAudioProcessor (const juce::File& applicationDataFolde
     for (const auto* id : baselineParameterIds)
         parameters.addParameterListener (id, this);
 
+    // Each tree listener list allocates its iterator record on its first call: make that call here, not on the audio thread.
+    for (auto* parameter : baselineParameters)
+        if (parameter != nullptr)
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     slotDirtyMask[0] = 0;
     slotDirtyMask[1] = 0;
     activeSlot = 0;
@@ -128,8 +133,10 @@ void PivraAudioProcessor::requestChangeNotification() noexcept
 
     bool expected = false;
 
+    // Asking whether this is the message thread takes the message manager's lock; asking whether this thread
+    // holds that lock (as the message thread always does) takes nothing.
     if (changeNotificationPending.compare_exchange_strong (expected, true)
-        && juce::MessageManager::existsAndIsCurrentThread())
+        && juce::MessageManager::existsAndIsLockedByCurrentThread())
         triggerAsyncUpdate();
 }
 

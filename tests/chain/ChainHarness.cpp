@@ -16,9 +16,9 @@ Harness::Harness (int channels, double rate, int blockSize)
 
 Harness& Harness::set (const char* id, float value)
 {
-    auto* raw = processor.parameters.getRawParameterValue (id);
-    jassert (raw != nullptr);
-    raw->store (value);
+    auto* parameter = processor.parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     return *this;
 }
 

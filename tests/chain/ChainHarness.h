@@ -21,7 +21,8 @@ namespace ChainTest
     public:
         explicit Harness (int numChannels = 2, double sampleRate = 48000.0, int maximumBlockSize = 512);
 
-        // Sets a parameter's plain value (a choice by its index, a switch by 0 or 1) where the chain reads it.
+        // Sets a parameter as a host does, by its plain value (a choice by its index, a switch by 0 or 1):
+        // normalised through the parameter object, which notifies its listeners.
         Harness& set (const char* id, float value);
         // Every character stage on or off.
         Harness& allStages (bool on);
