@@ -37,7 +37,9 @@ file(GLOB_RECURSE PIVRA_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/editor/*.cpp")
 
 target_sources(Pivra PRIVATE ${PIVRA_SOURCES})
-target_include_directories(Pivra PUBLIC "${PROJECT_SOURCE_DIR}/core")
+# The core is included by paths below core/ ("plugin/PluginProcessor.h"), the GUI by paths from the top
+# ("toolkit/QelUiTicker.h").
+target_include_directories(Pivra PUBLIC "${PROJECT_SOURCE_DIR}/core" "${PROJECT_SOURCE_DIR}")
 
 target_compile_definitions(Pivra PUBLIC
     JUCE_WEB_BROWSER=0
@@ -52,7 +54,10 @@ target_compile_definitions(Pivra PUBLIC
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     # The integration tests host the built module through the same compiled framework.
-    JUCE_PLUGINHOST_VST3=1)
+    JUCE_PLUGINHOST_VST3=1
+    # The sanitizer build logs the framework's assertions, and the GUI tests fail on them; nothing from
+    # that build ships.
+    $<$<STREQUAL:${PIVRA_SANITIZER},fuzzer>:JUCE_LOG_ASSERTIONS=1>)
 
 target_link_libraries(Pivra
     PRIVATE

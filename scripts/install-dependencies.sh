@@ -2,7 +2,7 @@
 # Installs everything Pivra builds and tests with, on Debian 12 (run as root or with sudo).
 # Idempotent: packages already present and sources already unpacked are left alone.
 #   Debian packages  - compilers, build tools, the sanitizers' symbolizer (llvm-22), JUCE's Linux development
-#                      libraries, Xvfb, GoogleTest, Benchmark
+#                      libraries, Xvfb with xdotool and the framework's fallback font, GoogleTest, Benchmark
 #   JUCE 8.0.6       - Debian source package juce 8.0.6+ds-2 (trixie), unpacked with Debian's patches
 #   VST3 validator   - built from Debian's vst3sdk 3.7.10.14+~4.13.3 tarballs (trixie)
 # Both source trees live in the cache folder (PIVRA_CACHE_DIR, default ~/.cache/pivra), outside the clone.
@@ -24,7 +24,7 @@ PACKAGES=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
-    xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
 )
 
 install_packages() {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds, and runs CTest in the three build folders:
-#   build       - the module, unit and integration tests, the VST3 validator, the real-time sanitizer run, the benchmark
+#   build       - the module, unit, integration and GUI tests, the VST3 validator, the real-time sanitizer run,
+#                 the benchmarks
 #   build-tsan  - the concurrency test under ThreadSanitizer
-#   build-fuzz  - the libFuzzer targets (address and undefined-behaviour checks), each for a bounded time
+#   build-fuzz  - address and undefined-behaviour checks with the framework's assertions logged: the libFuzzer
+#                 targets, each for a bounded time, and the GUI tests
+# The GUI tests open real windows: every CTest run has an X display of its own from xvfb-run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -10,7 +13,8 @@ step "Dependencies"
 "$REPO_ROOT/scripts/install-dependencies.sh"
 
 run_ctest() {
-    ctest --test-dir "$REPO_ROOT/$1" --output-on-failure --parallel "$JOBS" --timeout 900
+    xvfb-run -a -s "-screen 0 1280x800x24" \
+        ctest --test-dir "$REPO_ROOT/$1" --output-on-failure --parallel "$JOBS" --timeout 900
 }
 
 step "Main build (Release)"

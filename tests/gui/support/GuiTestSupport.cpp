@@ -1,0 +1,152 @@
+#include "GuiTestSupport.h"
+
+#include "GuiTestChecks.h"
+#include "toolkit/QelUiTicker.h"
+
+namespace GuiTest
+{
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        pump (5);
+    }
+
+    return true;
+}
+
+juce::File snapshotFolder()
+{
+    return juce::File (PIVRA_GUI_SHOT_DIR);
+}
+
+juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    const auto folder = snapshotFolder();
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
+    return image;
+}
+
+bool coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs (static_cast<int> (a) - static_cast<int> (b)) <= tolerance; };
+    return near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
+}
+
+//==============================================================================
+namespace
+{
+    std::atomic<juce::uint32> manualTime { 0 };
+    juce::uint32 readManualTime() noexcept { return manualTime.load(); }
+}
+
+ManualClock::ManualClock (juce::uint32 start)
+{
+    manualTime = start;
+    UiClock::setSource (&readManualTime);
+}
+
+ManualClock::~ManualClock() { UiClock::setSource (nullptr); }
+void ManualClock::advance (juce::uint32 milliseconds) noexcept { manualTime += milliseconds; }
+void ManualClock::set (juce::uint32 milliseconds) noexcept { manualTime = milliseconds; }
+juce::uint32 ManualClock::now() const noexcept { return manualTime.load(); }
+
+//==============================================================================
+TestWindow::TestWindow (juce::Component& c, juce::Point<int> topLeft) : content (c)
+{
+    content.setTopLeftPosition (topLeft);
+    content.addToDesktop (0);
+    content.setVisible (true);
+    pumpUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; });
+    pump (30);
+}
+
+TestWindow::~TestWindow()
+{
+    content.removeFromDesktop();
+    pump (10);
+}
+
+juce::ComponentPeer& TestWindow::peer() const
+{
+    auto* p = content.getPeer();
+    jassert (p != nullptr);
+    return *p;
+}
+
+void TestWindow::send (juce::Point<int> position, juce::ModifierKeys modifiers)
+{
+    lastPosition = position;
+
+    // The framework reads the real pointer for hover states (a button's "over"): it goes where the event
+    // says, then the event comes through the window.
+    juce::Desktop::setMousePosition (content.localPointToGlobal (position));
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::Time::currentTimeMillis());
+}
+
+void TestWindow::moveMouse (juce::Point<int> position)
+{
+    send (position, {});
+    pump (5);
+}
+
+void TestWindow::press (juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    send (position, buttons);
+    pump (5);
+}
+
+void TestWindow::release (juce::Point<int> position)
+{
+    send (position, {});
+    pump (5);
+}
+
+void TestWindow::click (juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    moveMouse (position);
+    press (position, buttons);
+    release (position);
+}
+
+void TestWindow::leave()
+{
+    send ({ -100, -100 }, {});
+    pump (5);
+}
+}
+
+//==============================================================================
+void GuiTestCase::SetUp()
+{
+    GuiTestChecks::startTest();
+}
+
+void GuiTestCase::TearDown()
+{
+    EXPECT_EQ (QelUiTicker::getInstance().getNumClients(), 0) << "a widget left a client on the shared ticker";
+    EXPECT_FALSE (QelUiTicker::getInstance().isTicking()) << "the shared ticker runs without clients";
+
+    for (const auto& failure : GuiTestChecks::finishTest())
+        ADD_FAILURE() << failure;
+}
