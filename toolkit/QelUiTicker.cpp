@@ -7,13 +7,16 @@ float smoothStep (float x) noexcept
 
 QelUiTicker& QelUiTicker::getInstance()
 {
-    static QelUiTicker ticker;
-    return ticker;
+    if (instance == nullptr)
+        instance = new QelUiTicker();
+
+    return *instance;
 }
 
 QelUiTicker::~QelUiTicker()
 {
     stopTimer();
+    instance = nullptr;
 }
 
 void QelUiTicker::addClient (Client* client)

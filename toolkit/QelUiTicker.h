@@ -7,7 +7,10 @@ float smoothStep (float x) noexcept;
 
 // The one animation clock of the interface: a 16 ms timer that ticks every registered client, shared by
 // every widget of every open editor in the process. It runs only while it has a client. Message thread only.
-class QelUiTicker : private juce::Timer
+// It goes with the framework's other shared objects when the framework shuts down (the last instance of the
+// plug-in closing), not at module unload: a timer kept until then would outlive the message system.
+class QelUiTicker : private juce::Timer,
+                    private juce::DeletedAtShutdown
 {
 public:
     class Client
@@ -39,6 +42,7 @@ private:
 
     void timerCallback() override { tickClients(); }
 
+    static inline QelUiTicker* instance = nullptr;
     juce::Array<Client*> clients;
 
     JUCE_DECLARE_NON_COPYABLE (QelUiTicker)
