@@ -1,9 +1,5 @@
 #pragma once
 
-#include "dsp/ChainConstants.h"
-
-#include <juce_core/juce_core.h>
-
 #include <array>
 
 // How the Clamp and the safe limiter treat a stereo pair in a chunk: the link mix moving, or at rest on
@@ -53,13 +49,3 @@ struct MeterMinima
     std::array<float, 2> safe { 1.0f, 1.0f }, clamp { 1.0f, 1.0f };
     float grit = 1.0f;
 };
-
-// Calls step (sample index, mix) for every sample of a chunk on which a stage's mix is above its on level:
-// the stage is heard, and its filters advance, on those samples only.
-template <typename Step>
-forcedinline void forEachHeardSample (const float* mix, int numSamples, Step&& step) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        if (mix[i] > ChainConstants::stageOnMix)
-            step (i, mix[i]);
-}

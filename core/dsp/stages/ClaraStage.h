@@ -48,8 +48,13 @@ public:
             vintage[ch] = claraVintagePeak[ch].getKernel();
         }
 
-        forEachHeardSample (c.clara, c.numSamples, [&] (int i, float mix) noexcept
+        for (int i = 0; i < c.numSamples; ++i)
         {
+            const auto mix = c.clara[i];
+
+            if (mix <= ChainConstants::stageOnMix)
+                continue;
+
             const auto H = c.mode[i];
 
             for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -63,7 +68,7 @@ public:
 
                 channels[ch][i] = x + mix * (a - x);
             }
-        });
+        }
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
         {

@@ -52,8 +52,13 @@ public:
             vintageLow[ch] = fxVintageLowPass[ch].getKernel();
         }
 
-        forEachHeardSample (c.fx, c.numSamples, [&] (int i, float f) noexcept
+        for (int i = 0; i < c.numSamples; ++i)
         {
+            const auto f = c.fx[i];
+
+            if (f <= ChainConstants::stageOnMix)
+                continue;
+
             const auto H = c.mode[i];
 
             for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -67,7 +72,7 @@ public:
 
                 channels[ch][i] = x + f * (a - x);
             }
-        });
+        }
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
         {

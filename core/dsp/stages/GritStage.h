@@ -46,8 +46,13 @@ public:
             return ! c.modeMoving ? restingOffset : rationalTanh (D * B);
         };
 
-        forEachHeardSample (c.grit, c.numSamples, [&] (int i, float g) noexcept
+        for (int i = 0; i < c.numSamples; ++i)
         {
+            const auto g = c.grit[i];
+
+            if (g <= ChainConstants::stageOnMix)
+                continue;
+
             const auto H = c.mode[i];
             const auto ceil = c.ceiling[i];
             std::array<float, NumChannels> x, y;
@@ -104,7 +109,7 @@ public:
             }
 
             smallest = std::min (smallest, std::clamp (1.0f + g * (gain - 1.0f), 1.0e-6f, 1.0f));
-        });
+        }
 
         gritDetector = detector;
         minima.grit = smallest;

@@ -31,8 +31,13 @@ public:
         const auto drive2 = std::max (1.0e-6f, tubeDrive * 1.45f * 1.55f);
         const auto makeup = tubeMakeup;
 
-        forEachHeardSample (c.tube, c.numSamples, [&] (int i, float b) noexcept
+        for (int i = 0; i < c.numSamples; ++i)
         {
+            const auto b = c.tube[i];
+
+            if (b <= ChainConstants::stageOnMix)
+                continue;
+
             const auto H = c.mode[i];
 
             for (int ch = 0; ch < NumChannels; ++ch)
@@ -52,7 +57,7 @@ public:
                 const auto xv = k2 > 1.0e-4f ? in + k2 * (rationalTanh (drive2 * in) / drive2 * makeup - in) : in;
                 channels[ch][i] = xm + H * (xv - xm);
             }
-        });
+        }
     }
 
 private:

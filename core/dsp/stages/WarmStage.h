@@ -52,8 +52,13 @@ public:
             high[ch] = warmHighPass[ch].getKernel();
         }
 
-        forEachHeardSample (c.warm, c.numSamples, [&] (int i, float w) noexcept
+        for (int i = 0; i < c.numSamples; ++i)
         {
+            const auto w = c.warm[i];
+
+            if (w <= ChainConstants::stageOnMix)
+                continue;
+
             const auto H = c.mode[i];
 
             for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -63,7 +68,7 @@ public:
                 const auto v = low[ch].processSample (peak[ch].processSample (shelf[ch].processSample (x)));
                 channels[ch][i] = x + w * (u + H * (v - u) - x);
             }
-        });
+        }
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
         {
