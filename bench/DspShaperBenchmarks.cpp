@@ -29,6 +29,8 @@ namespace
     }
 
     void RationalTanh (benchmark::State& state) { overSamples (state, DspShapers::rationalTanh); }
+    void Tanh (benchmark::State& state) { overSamples (state, DspShapers::tanh); }
+    void LibraryTanh (benchmark::State& state) { overSamples (state, [] (float v) { return std::tanh (v); }); }
     void SoftClipWithKnee (benchmark::State& state) { overSamples (state, [] (float v) { return DspShapers::softClipWithKnee (v, 0.9f, 0.18f); }); }
 
     void ComputeLimiterGain (benchmark::State& state)
@@ -46,6 +48,8 @@ namespace
 }
 
 BENCHMARK (RationalTanh);
+BENCHMARK (Tanh);
+BENCHMARK (LibraryTanh);
 BENCHMARK (SoftClipWithKnee);
 BENCHMARK (ComputeLimiterGain);
 BENCHMARK (FollowEnvelope);

@@ -42,6 +42,7 @@ public:
     void process (float* const* channels, const ChunkContext& c) noexcept
     {
         using DspShapers::rationalTanh;
+        using DspShapers::rationalTanhOver;
         std::array<InlineBiquad::Kernel, NumChannels> modernHigh, modernLow, vintageHigh, vintageLow;
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -68,7 +69,7 @@ public:
                 const auto b = vintageLow[ch].processSample (vintageHigh[ch].processSample (x));
 
                 if (! c.pureModern)
-                    a = a + H * (b + 0.35f * (rationalTanh (1.8f * b) / 1.8f - b) - a);
+                    a = a + H * (b + 0.35f * (rationalTanhOver (b, 1.8f) - b) - a);
 
                 channels[ch][i] = x + f * (a - x);
             }

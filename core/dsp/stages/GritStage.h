@@ -55,6 +55,9 @@ public:
 
             const auto H = c.mode[i];
             const auto ceil = c.ceiling[i];
+            const auto D = 1.45f + 0.45f * H;
+            const auto B = 0.045f + 0.04f * H;
+            const auto inverseD = 1.0f / std::max (D, 0.25f);
             std::array<float, NumChannels> x, y;
 
             for (int ch = 0; ch < NumChannels; ++ch)
@@ -68,9 +71,7 @@ public:
                     x1 = x[ch] * (1.0f + (1.0f - q * q) * 0.15f * H * (1.0f - smoothstep ((q - 0.55f) / 0.43f)));
                 }
 
-                const auto D = 1.45f + 0.45f * H;
-                const auto B = 0.045f + 0.04f * H;
-                y[ch] = x1 + (0.55f + 0.17f * H) * ((rationalTanh (D * (B + x1)) - biasOffset (D, B)) / std::max (D, 0.25f) - x1);
+                y[ch] = x1 + (0.55f + 0.17f * H) * ((rationalTanh (D * (B + x1)) - biasOffset (D, B)) * inverseD - x1);
             }
 
             float level;
@@ -102,7 +103,7 @@ public:
                 if (std::abs (z) > lo)
                 {
                     const auto w = smoothstep ((std::abs (z) - lo) / std::max (hi - lo, 1.0e-9f));
-                    z2 = z + w * (0.48f + 0.17f * H) * (rationalTanh (k * z) / k - z);
+                    z2 = z + w * (0.48f + 0.17f * H) * (rationalTanhOver (z, k) - z);
                 }
 
                 channels[ch][i] = x[ch] + g * (z2 - x[ch]);

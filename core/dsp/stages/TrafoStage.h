@@ -84,6 +84,7 @@ public:
     void process (float* const* channels, const ChunkContext& c) noexcept
     {
         using DspShapers::rationalTanh;
+        using DspShapers::rationalTanhOver;
         std::array<InlineBiquad::Kernel, NumChannels> shelf;
 
         for (size_t ch = 0; ch < NumChannels; ++ch)
@@ -96,26 +97,39 @@ public:
             const auto t = c.trafo[i];
             const auto H = c.mode[i];
 
+            std::array<float, NumChannels> x, y0;
+
             for (size_t ch = 0; ch < NumChannels; ++ch)
             {
-                const auto y0 = shelf[ch].processSample (channels[ch][i]);
-
-                if (t <= ChainConstants::stageOnMix)
-                    continue;
-
-                const auto F = y0 * (1.0f + 0.02f * l1);
-                auto y = F + 0.4f * (DspShapers::tanh ((1.3f + 0.1f * l2) * F) - F);
-
-                if (! c.pureModern)
-                {
-                    const auto G = y0 * (1.0f + 0.04f * l1);
-                    const auto d = std::max (1.0e-6f, (1.3f + 0.2f * l2) * 1.35f * 1.55f);
-                    y = y + H * (G + 0.75f * (rationalTanh (d * G) / d - G) - y);
-                }
-
-                const auto x = channels[ch][i];
-                channels[ch][i] = x + t * (y - x);
+                x[ch] = channels[ch][i];
+                y0[ch] = shelf[ch].processSample (x[ch]);
             }
+
+            if (t <= ChainConstants::stageOnMix)
+                continue;
+
+            // The channels' shaping side by side, one straight run of arithmetic each.
+            const auto drive = 1.3f + 0.1f * l2;
+            const auto vintageDrive = std::max (1.0e-6f, (1.3f + 0.2f * l2) * 1.35f * 1.55f);
+            std::array<float, NumChannels> y;
+
+            for (size_t ch = 0; ch < NumChannels; ++ch)
+            {
+                const auto F = y0[ch] * (1.0f + 0.02f * l1);
+                y[ch] = F + 0.4f * (DspShapers::tanh (drive * F) - F);
+            }
+
+            if (! c.pureModern)
+            {
+                for (size_t ch = 0; ch < NumChannels; ++ch)
+                {
+                    const auto G = y0[ch] * (1.0f + 0.04f * l1);
+                    y[ch] = y[ch] + H * (G + 0.75f * (rationalTanhOver (G, vintageDrive) - G) - y[ch]);
+                }
+            }
+
+            for (size_t ch = 0; ch < NumChannels; ++ch)
+                channels[ch][i] = x[ch] + t * (y[ch] - x[ch]);
         }
 
         for (size_t ch = 0; ch < NumChannels; ++ch)

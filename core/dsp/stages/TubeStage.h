@@ -54,7 +54,7 @@ public:
                 }
 
                 const auto k2 = b * levelWindow (a, vintageLow, vintageHigh);
-                const auto xv = k2 > 1.0e-4f ? in + k2 * (rationalTanh (drive2 * in) / drive2 * makeup - in) : in;
+                const auto xv = k2 > 1.0e-4f ? in + k2 * (rationalTanhOver (in, drive2) * makeup - in) : in;
                 channels[ch][i] = xm + H * (xv - xm);
             }
         }
