@@ -1,0 +1,39 @@
+#pragma once
+
+#include "toolkit/QelUiTicker.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// An invisible hit area that opens and closes the info panel. While the mouse is over it a dark rounded
+// highlight fades in and out over 150 ms (drawn by KobrixHitboxLNF). It is a ticker client only while a fade
+// runs, so at rest it costs nothing.
+class InfoPanelToggleButton : public juce::TextButton,
+                              public QelUiTicker::Client
+{
+public:
+    explicit InfoPanelToggleButton (const juce::String& componentName = {});
+    ~InfoPanelToggleButton() override;
+
+    // Fades from the amount reached now to the target (0 or 1).
+    void animateHoverTo (float target);
+    float getHoverAmount() const noexcept { return hoverAmount; }
+    bool isHoverAnimating() const noexcept { return hoverAnimating; }
+
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    static constexpr float fadeMs = 150.0f;
+
+private:
+    void tick() override;
+
+    bool hoverAnimating = false;
+    float hoverAmount = 0.0f;
+    float hoverStart = 0.0f;
+    float hoverTarget = 0.0f;
+    juce::uint32 hoverStartMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoPanelToggleButton)
+};
