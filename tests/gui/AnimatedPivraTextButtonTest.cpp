@@ -166,15 +166,19 @@ TEST_F (AnimatedTextButton, HoverThroughARealWindowFadesToWhiteAndBack)
     button.setSize (64, 32);
 
     {
-        GuiTest::TestWindow window (button); // the real ticker runs while it pumps; the clock stands still
-        window.leave();                      // wherever an earlier test left the pointer
+        // The real ticker runs while the loop pumps, but the clock stands still: only the test moves the fades.
+        // Once the pointer is where the test wants it, the checks run without pumping, so no late crossing
+        // event changes the hover under them.
+        GuiTest::TestWindow window (button, LafTest::windowSpot (0));
+        ASSERT_TRUE (LafTest::pointerAway (window, button));
         clock.advance (150);
         ticker.tickClients();
         EXPECT_TRUE (shows (button, off, 0));
 
-        window.moveMouse ({ 30, 15 });
+        ASSERT_TRUE (LafTest::pointerOver (window, button, { 30, 15 }));
         ticker.tickClients();
         EXPECT_TRUE (button.isFading());
+        EXPECT_TRUE (shows (button, off, 0)) << "the fade starts from the colours shown";
         clock.advance (60);
         ticker.tickClients();
         const Pair shownWhenLeft { button.getCurrentBackgroundColour(), button.getCurrentTextColour() };
@@ -185,7 +189,7 @@ TEST_F (AnimatedTextButton, HoverThroughARealWindowFadesToWhiteAndBack)
         EXPECT_TRUE (GuiTest::coloursMatch (shot.getPixelAt (4, 16), shownWhenLeft.background));
 
         // Leaving during the fade fades back from the colours shown at that moment.
-        window.leave();
+        ASSERT_TRUE (LafTest::pointerAway (window, button));
         ticker.tickClients();
         EXPECT_TRUE (shows (button, shownWhenLeft, 0));
         clock.advance (75);
@@ -193,7 +197,7 @@ TEST_F (AnimatedTextButton, HoverThroughARealWindowFadesToWhiteAndBack)
         EXPECT_TRUE (shows (button, blend (shownWhenLeft, off, 0.5f)));
 
         // Back in, to the end.
-        window.moveMouse ({ 30, 15 });
+        ASSERT_TRUE (LafTest::pointerOver (window, button, { 30, 15 }));
         ticker.tickClients();
         clock.advance (150);
         ticker.tickClients();
@@ -204,6 +208,7 @@ TEST_F (AnimatedTextButton, HoverThroughARealWindowFadesToWhiteAndBack)
         button.setClickingTogglesState (true);
         window.click ({ 30, 15 });
         EXPECT_TRUE (button.getToggleState());
+        ASSERT_TRUE (LafTest::pointerOver (window, button, { 30, 15 }));
         ticker.tickClients();
         clock.advance (150);
         ticker.tickClients();
@@ -223,8 +228,8 @@ TEST_F (AnimatedTextButton, AtRestATickRepaintsNothing)
     button.setSize (64, 32);
 
     {
-        GuiTest::TestWindow window (button);
-        window.leave();
+        GuiTest::TestWindow window (button, LafTest::windowSpot (1));
+        ASSERT_TRUE (LafTest::pointerAway (window, button));
         clock.advance (150);
         ticker.tickClients();
         GuiTest::pump (50);
@@ -262,14 +267,14 @@ TEST_F (AnimatedTextButton, DestroyedMidFadeLeavesNoTickerClientOrTimer)
 {
     PivraButtonLAF laf;
     juce::Component parent;
-    parent.setSize (200, 100);
+    parent.setSize (90, 50);
     auto button = std::make_unique<AnimatedPivraTextButton> ("grit");
     button->setLookAndFeel (&laf);
     parent.addAndMakeVisible (*button);
     button->setBounds (10, 10, 64, 32);
 
     {
-        GuiTest::TestWindow window (parent);
+        GuiTest::TestWindow window (parent, LafTest::windowSpot (2));
         button->setToggleState (true, juce::dontSendNotification);
         ticker.tickClients();
         clock.advance (50);

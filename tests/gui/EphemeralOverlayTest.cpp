@@ -184,7 +184,7 @@ TEST_F (Overlay, ItsOwnTimerDrivesTheFadeWhateverTheClockSays)
     parent.addChildComponent (overlay);
     overlay.setBounds (10, 10, 64, 32);
 
-    GuiTest::TestWindow window (parent);
+    GuiTest::TestWindow window (parent, LafTest::windowSpot (5));
     overlay.startFlash (50, 100, 0.6f, 1);
     // The clock stands still the whole time: the fades count ticks.
     EXPECT_TRUE (GuiTest::pumpUntil ([&] { return ! overlay.isVisible(); }, 3000));
@@ -208,7 +208,7 @@ TEST_F (Overlay, ClicksGoThroughToWhatIsBelow)
     step (overlay, 1);
     ASSERT_TRUE (overlay.isVisible());
 
-    GuiTest::TestWindow window (parent);
+    GuiTest::TestWindow window (parent, LafTest::windowSpot (6));
     EXPECT_EQ (parent.getComponentAt (40, 30), &button);
     window.click ({ 40, 30 });
     EXPECT_EQ (clicks, 1);
@@ -251,7 +251,7 @@ TEST_F (Overlay, DestroyedMidFadeLeavesNoTimer)
     parent.addChildComponent (*overlay);
     overlay->setBounds (10, 10, 64, 32);
 
-    GuiTest::TestWindow window (parent);
+    GuiTest::TestWindow window (parent, LafTest::windowSpot (7));
     overlay->startFlash (60, 260, 0.4f, 3);
     step (*overlay, 6);
     ASSERT_TRUE (overlay->isTimerRunning());

@@ -137,7 +137,7 @@ TEST_F (BackgroundLayer, OnThenOffBeforeTheFirstTickLeavesTheGritImageHidden)
 
     // The same with the real timer running in between.
     {
-        GuiTest::TestWindow window (layer);
+        GuiTest::TestWindow window (layer, LafTest::windowSpot (8));
         layer.setGritActive (true, true);
         layer.setGritActive (false, true);
         clock.advance (200);
@@ -217,7 +217,7 @@ TEST_F (BackgroundLayer, ItsOwnTimerRunsTheFadeByTheClock)
 {
     GritBackgroundLayer layer;
     layer.setSize (80, 48);
-    GuiTest::TestWindow window (layer);
+    GuiTest::TestWindow window (layer, LafTest::windowSpot (9));
 
     layer.setGritActive (true, true);
     GuiTest::pump (60);
@@ -239,7 +239,7 @@ TEST_F (BackgroundLayer, DestroyedMidFadeLeavesNoTimer)
     parent.addAndMakeVisible (*layer);
     layer->setBounds (parent.getLocalBounds());
 
-    GuiTest::TestWindow window (parent);
+    GuiTest::TestWindow window (parent, LafTest::windowSpot (10));
     layer->setGritActive (true, true);
     clock.advance (40);
     GuiTest::pump (40);

@@ -78,8 +78,8 @@ TEST_F (Snapshots, CharacterButtonsOnBothBackgroundsAtRestAndHovered)
         buttons.tube.setToggleState (true, juce::dontSendNotification);
         buttons.grit.setToggleState (background.gritOn, juce::dontSendNotification);
 
-        GuiTest::TestWindow window (stage);
-        window.leave();
+        GuiTest::TestWindow window (stage, LafTest::windowSpot (4));
+        ASSERT_TRUE (LafTest::pointerAway (window, stage));
         settle();
 
         const auto prefix = juce::String ("character-buttons-") + background.name;
@@ -92,13 +92,13 @@ TEST_F (Snapshots, CharacterButtonsOnBothBackgroundsAtRestAndHovered)
         // Hovered, off and on: white behind a dark or pink caption.
         for (auto* hovered : { &buttons.clara, &buttons.warm })
         {
-            window.moveMouse (centreIn (*hovered));
+            ASSERT_TRUE (LafTest::pointerOver (window, *hovered, centreIn (*hovered)));
             settle();
             const auto name = prefix + "-hover-" + (hovered->getToggleState() ? "on" : "off");
             shot = GuiTest::saveSnapshot (stage, name, 2.0f);
             EXPECT_EQ (at (*hovered, 3, 16), ThemeColours::white) << name;
             EXPECT_EQ (hovered->getCurrentTextColour(), hovered->getToggleState() ? ThemeColours::accentPink : ThemeColours::nearBlack) << name;
-            window.leave();
+            ASSERT_TRUE (LafTest::pointerAway (window, stage));
             settle();
         }
     }

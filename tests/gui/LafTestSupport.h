@@ -67,6 +67,48 @@ namespace LafTest
         return best;
     }
 
+    // Windows of these tests sit apart from the harness's default spot (80, 80) and from each other, in the
+    // lower right of the 1280 by 800 display: GUI test processes run side by side on one display. Each spot
+    // has room for its test's window (spot 4 for the 184 by 180 character stage, the others up to 80 by 48,
+    // spots 5 and 7 up to 100 by 60, spot 6 up to 120 by 60, spot 2 up to 90 by 50).
+    inline juce::Point<int> windowSpot (int index)
+    {
+        static const juce::Point<int> spots[] { { 900, 560 }, { 990, 560 }, { 1080, 560 }, { 900, 620 }, { 1090, 615 }, { 990, 620 },
+                                                { 900, 680 }, { 900, 740 }, { 1005, 680 }, { 1005, 740 }, { 1180, 560 } };
+        return spots[juce::jlimit (0, (int) std::size (spots) - 1, index)];
+    }
+
+    // The pointer is the display's, and X brings its crossing events a little after a move (or after another
+    // process moved it): move, let them arrive, and try again until the component sees the pointer as asked.
+    // Checks that follow without pumping the message loop see that state, whatever comes later.
+    inline bool pointerOver (GuiTest::TestWindow& window, const juce::Component& target, juce::Point<int> position)
+    {
+        for (int attempt = 0; attempt < 25; ++attempt)
+        {
+            window.moveMouse (position);
+            GuiTest::pump (40);
+
+            if (target.isMouseOver (true))
+                return true;
+        }
+
+        return false;
+    }
+
+    inline bool pointerAway (GuiTest::TestWindow& window, const juce::Component& target)
+    {
+        for (int attempt = 0; attempt < 25; ++attempt)
+        {
+            window.leave();
+            GuiTest::pump (40);
+
+            if (! target.isMouseOver (true))
+                return true;
+        }
+
+        return false;
+    }
+
     inline juce::Image backgroundImage() { return juce::ImageCache::getFromMemory (EmbeddedResources::PIVRA_BG_png, EmbeddedResources::PIVRA_BG_pngSize); }
     inline juce::Image gritImage() { return juce::ImageCache::getFromMemory (EmbeddedResources::PIVRA_BG_GRIT_png, EmbeddedResources::PIVRA_BG_GRIT_pngSize); }
 

@@ -138,22 +138,21 @@ TEST_F (LookAndFeels, ButtonColoursFollowARealPointer)
     button.setToggleState (true, juce::dontSendNotification);
 
     {
-        GuiTest::TestWindow window (button);
-        window.leave(); // wherever an earlier test left the pointer
+        GuiTest::TestWindow window (button, LafTest::windowSpot (3));
+        ASSERT_TRUE (LafTest::pointerAway (window, button)); // wherever an earlier test left it
 
         auto shot = GuiTest::saveSnapshot (button, "laf-button-on-away");
         EXPECT_EQ (shot.getPixelAt (4, 16), ThemeColours::accentPink);
         EXPECT_EQ (LafTest::strongestPixel (captionOf (laf, button)), ThemeColours::white);
 
-        window.moveMouse ({ 32, 16 });
-        ASSERT_TRUE (button.isMouseOver (true));
+        ASSERT_TRUE (LafTest::pointerOver (window, button, { 32, 16 }));
         shot = GuiTest::saveSnapshot (button, "laf-button-on-hovered");
         EXPECT_EQ (shot.getPixelAt (4, 16), ThemeColours::white);
         // Not drawn as highlighted: the pointer alone makes it hot.
         EXPECT_EQ (backgroundOf (laf, button).getPixelAt (4, 16), ThemeColours::white);
         EXPECT_EQ (LafTest::strongestPixel (captionOf (laf, button)), ThemeColours::accentPink);
 
-        window.leave();
+        ASSERT_TRUE (LafTest::pointerAway (window, button));
         EXPECT_EQ (backgroundOf (laf, button).getPixelAt (4, 16), ThemeColours::accentPink);
     }
 
