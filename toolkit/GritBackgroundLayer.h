@@ -15,8 +15,8 @@ public:
     // Grit image fully shown (on) or hidden (off): cross-faded over 150 ms when animate, else at once.
     //
     // While a fade runs, the new state is compared with where that fade is going, not with the opacity
-    // shown now: the Part compared with the opacity, so switching on and off again before the first tick
-    // (opacity still 0) left the fade running to 1, and the grit image shown while grit was off.
+    // shown now: compared with the opacity, switching on and off again before the first tick (opacity
+    // still 0) would leave the fade running to 1, and the grit image shown while grit is off.
     void setGritActive (bool on, bool animate);
 
     float getGritOpacity() const noexcept { return gritOpacity; }

@@ -3,7 +3,7 @@
 #include "toolkit/ThemeColours.h"
 
 // The background layer: the grit image cross-faded over the background in 150 ms, linear, by the toolkit's
-// clock; and the mend of the Part's rule that left the grit image shown after a quick on and off.
+// clock; and a quick on and off that must not leave the grit image shown.
 namespace
 {
     class BackgroundLayer : public GuiTestCase
@@ -116,9 +116,9 @@ TEST_F (BackgroundLayer, ThePluginsImagesCrossFadePixelForPixel)
 
 TEST_F (BackgroundLayer, OnThenOffBeforeTheFirstTickLeavesTheGritImageHidden)
 {
-    // The mend: the Part compared a new state with the opacity shown. Switched on, the opacity is still 0
-    // until the first tick, so "off" found nothing to do and the fade ran on to 1: the grit image shown
-    // with grit off. The layer compares with where the running fade is going.
+    // Switched on, the opacity is still 0 until the first tick: compared with the opacity shown, "off" would
+    // find nothing to do and the fade would run on to 1, the grit image shown with grit off. The layer
+    // compares with where the running fade is going.
     GritBackgroundLayer layer;
     layer.setSize (80, 48);
     layer.backgroundImage = solid (plainColour);
