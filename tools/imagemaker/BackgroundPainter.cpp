@@ -184,7 +184,7 @@ namespace imagemaker
                         for (int k = 0; k <= divisions; ++k)
                         {
                             const auto value = tickValue (k);
-                            const auto y = geo::faderY (fader, value);
+                            const auto y = geo::faderRowY (fader, value);
                             const auto isZero = std::abs (value) < 0.01f;
                             const auto length = isZero ? 12.0f : 8.0f;
                             g.setColour (isZero ? look.tickAccent : look.tick);
@@ -209,7 +209,7 @@ namespace imagemaker
                     for (int k = 0; k <= divisions; ++k)
                     {
                         const auto value = tickValue (k);
-                        scaleNumber (signedDecibels ((int) std::lround (value)), { numberX, geo::faderY (fader, value) }, justification);
+                        scaleNumber (signedDecibels ((int) std::lround (value)), { numberX, geo::faderRowY (fader, value) }, justification);
                     }
                 }
             }
@@ -233,20 +233,25 @@ namespace imagemaker
                         const auto angle = geo::rotaryStart + proportion * (geo::rotaryEnd - geo::rotaryStart);
                         const auto major = i == 0 || i == ticks - 1 || i == ticks / 2;
                         g.setColour (i == ticks / 2 ? look.tickAccent : look.tick);
-                        g.drawLine (juce::Line<float> (onDial (centre, angle, 47.5f), onDial (centre, angle, major ? 54.0f : 51.5f)),
+                        // Short enough that the ticks at three o'clock stay clear of the character tray.
+                        g.drawLine (juce::Line<float> (onDial (centre, angle, 47.5f), onDial (centre, angle, major ? 53.0f : 50.5f)),
                                     major ? 1.5f : 1.0f);
                     }
                 });
 
-                scaleNumber ("1", onDial (centre, geo::rotaryStart, 57.0f).translated (-4.0f, 5.0f), juce::Justification::centred);
-                scaleNumber ("2000", onDial (centre, geo::rotaryEnd, 57.0f).translated (8.0f, 5.0f), juce::Justification::centred);
+                // The end values under the end ticks, where "2000" keeps off the tray too.
+                scaleNumber ("1", onDial (centre, geo::rotaryStart, 58.0f).translated (0.0f, 5.0f), juce::Justification::centred);
+                scaleNumber ("2000", onDial (centre, geo::rotaryEnd, 58.0f).translated (0.0f, 5.0f), juce::Justification::centred);
                 heading ("RELEASE", centre.x);
             }
 
             void paintCharacterTray()
             {
+                // The buttons fill their bounds less a pixel with corners of 12: the tray's corners follow
+                // theirs at its margin, and the margin leaves room for the release knob's scale.
                 const auto buttons = geo::characterButtons[0].getUnion (geo::characterButtons[5]);
-                sink (surface, roundedRectangle (buttons.expanded (10.0f), 18.0f), look.tray, look, 2.0f);
+                constexpr float margin = 8.0f;
+                sink (surface, roundedRectangle (buttons.expanded (margin), 12.0f + margin + 1.0f), look.tray, look, 2.0f);
                 heading ("CHARACTER", buttons.getCentreX());
             }
 
@@ -288,10 +293,12 @@ namespace imagemaker
                 paintMeter (geo::levelMeter, false, "OUTPUT");
             }
 
-            // The product's name, sunk into the free middle of the panel, with its three jobs under it.
+            // The product's name, sunk into the free middle of the panel under the knob and the tray and
+            // centred on them, with its three jobs under it.
             void paintProductName()
             {
-                constexpr float centreX = 440.0f;
+                const auto knobLeft = geo::knobCentre.x - geo::knobSize * 0.5f;
+                const auto centreX = 0.5f * (knobLeft + geo::characterButtons[5].getRight());
                 const auto name = lettering.line (Face::jostBlack, "PIVRA", 66.0f, 0.08f, { centreX, 384.0f },
                                                   juce::Justification::centred);
                 sink (surface, name, look.engraving, look, 1.6f);

@@ -42,6 +42,14 @@ namespace imagemaker::geometry
         return faderBottomY + proportion * (faderTopY - faderBottomY);
     }
 
+    // The row a thumb's centre takes for a value: the thumb look-and-feel puts thumbs on whole pixels, so
+    // the scales are painted there too, or a thumb at a labelled value would miss its tick by a third of
+    // a pixel.
+    inline float faderRowY (const Fader& fader, float value) noexcept
+    {
+        return std::round (faderY (fader, value));
+    }
+
     // The value labels under the sliders ("IN", "CLAMP", "OUT", Jost Black 26).
     constexpr float captionTop = 412.0f;
     constexpr float captionHeight = 32.0f;

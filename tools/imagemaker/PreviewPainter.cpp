@@ -126,7 +126,7 @@ namespace imagemaker
         {
             const auto& fader = geo::faders[i];
             const auto& thumb = i == 1 ? images.whiteThumb : images.pinkThumb;
-            const auto y = geo::faderY (fader, values[i]);
+            const auto y = geo::faderRowY (fader, values[i]);
             g.drawImage (thumb, { fader.centreX - fader.thumbWidth * 0.5f, y - geo::thumbHeight * 0.5f, fader.thumbWidth, geo::thumbHeight });
 
             const auto captionColour = i == 1 ? theme::accentPink : (scene.grit ? theme::white : theme::darkGrey);
