@@ -26,6 +26,8 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI framework;
         result = RUN_ALL_TESTS();
+        // The embedded typefaces are held for the whole process on purpose. A Debug build's leak detector
+        // reports them at exit, after this logger is gone and the result is in, so the report fails nothing.
         juce::Logger::setCurrentLogger (nullptr);
     }
 
