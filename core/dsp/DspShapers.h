@@ -10,25 +10,19 @@
 namespace DspShapers
 {
     // tanh of a float, within two units in the last place of the library's float tanh (closer to the true
-    // value in most cases), inline and without a library call: e^2|x| - 1 in double from a short series.
-    // Straight-line code, so that the two channels of a pair can run it side by side: beyond 9.5 the result
-    // rounds to 1, and a NaN gives 1 with its sign.
+    // value in most cases) at half its cost: one double exponential.
     inline float tanh (float x) noexcept
     {
-        const auto a = std::min (9.5, std::abs (static_cast<double> (x)));
+        const auto a = std::abs (static_cast<double> (x));
 
-        // 2a = n ln2 + r with |r| <= ln2 / 2; e^r - 1 by its series to r^11 (relative error below 1e-14).
-        const auto y = 2.0 * a;
-        const auto n = static_cast<int> (y * 1.4426950408889634 + 0.5);
-        const auto r = (y - n * 0.6931471803691238) - n * 1.9082149292705877e-10;
-        const auto r2 = r * r;
-        // Even and odd halves side by side, to shorten the chain of dependent steps.
-        const auto even = ((((1.0 / 3628800.0 * r2 + 1.0 / 40320.0) * r2 + 1.0 / 720.0) * r2 + 1.0 / 24.0) * r2 + 1.0 / 2.0) * r2;
-        const auto odd = ((((1.0 / 39916800.0 * r2 + 1.0 / 362880.0) * r2 + 1.0 / 5040.0) * r2 + 1.0 / 120.0) * r2 + 1.0 / 6.0) * r2 + 1.0;
-        const auto q = even + r * odd;
-        const auto scale = std::bit_cast<double> (static_cast<std::uint64_t> (n + 1023) << 52); // 2^n
-        const auto em1 = scale * q + (scale - 1.0);                                               // e^2a - 1
-        return std::copysign (static_cast<float> (em1 / (em1 + 2.0)), x);
+        if (a < 0x1p-12)
+            return x; // tanh(x) = x - x^3 / 3 rounds to x here
+
+        if (a > 9.5)
+            return std::copysign (1.0f, x);
+
+        const auto e = std::exp (2.0 * a);
+        return std::copysign (static_cast<float> ((e - 1.0) / (e + 1.0)), x);
     }
 
     // A cheap odd saturator: x (x^2 + 27) / (9 x^2 + 27) on x clamped to [-3, 3]; exactly 1 from 3 upwards.
