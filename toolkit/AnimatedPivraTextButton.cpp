@@ -1,7 +1,6 @@
 #include "toolkit/AnimatedPivraTextButton.h"
 
 #include "toolkit/ThemeColours.h"
-#include "toolkit/UiClock.h"
 
 AnimatedPivraTextButton::AnimatedPivraTextButton (const juce::String& captionText) : juce::TextButton (captionText)
 {
@@ -30,7 +29,6 @@ AnimatedPivraTextButton::ColourPair AnimatedPivraTextButton::getTargetColours() 
 
 void AnimatedPivraTextButton::tick()
 {
-    const auto now = UiClock::now();
     const auto target = getTargetColours();
 
     if (target.background != targetBackground || target.text != targetText)
@@ -39,26 +37,15 @@ void AnimatedPivraTextButton::tick()
         fadeFromText = currentText;
         targetBackground = target.background;
         targetText = target.text;
-        fadeStartMs = now;
-        fading = true;
+        fade.jumpTo (0.0f);
+        fade.start (1.0f);
     }
 
-    if (! fading)
+    if (! fade.isRunning())
         return; // at rest: nothing to paint
 
-    const auto elapsed = now - fadeStartMs; // unsigned: right across the counter's wrap
-    const auto t = juce::jlimit (0.0f, 1.0f, static_cast<float> (elapsed) / static_cast<float> (fadeDurationMs));
-    const auto eased = smoothStep (t);
-
-    currentBackground = fadeFromBackground.interpolatedWith (targetBackground, eased);
-    currentText = fadeFromText.interpolatedWith (targetText, eased);
-
-    if (t >= 1.0f)
-    {
-        currentBackground = targetBackground;
-        currentText = targetText;
-        fading = false;
-    }
-
+    const auto arrived = fade.advance();
+    currentBackground = arrived ? targetBackground : fadeFromBackground.interpolatedWith (targetBackground, fade.get());
+    currentText = arrived ? targetText : fadeFromText.interpolatedWith (targetText, fade.get());
     repaint();
 }

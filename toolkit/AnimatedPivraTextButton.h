@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/EasedFade.h"
 #include "toolkit/QelUiTicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,7 +31,7 @@ public:
 
     juce::Colour getCurrentBackgroundColour() const noexcept { return currentBackground; }
     juce::Colour getCurrentTextColour() const noexcept { return currentText; }
-    bool isFading() const noexcept { return fading; }
+    bool isFading() const noexcept { return fade.isRunning(); }
 
     void tick() override;
 
@@ -40,8 +41,8 @@ private:
     juce::Colour currentBackground, currentText;
     juce::Colour fadeFromBackground, fadeFromText;
     juce::Colour targetBackground, targetText;
-    juce::uint32 fadeStartMs = 0;
-    bool fading = false;
+    // 0 to 1 over the cross-fade from the colours at its start to the targets.
+    EasedFade fade { fadeDurationMs, 1.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnimatedPivraTextButton)
 };

@@ -85,21 +85,9 @@ void BarButton::setSelected (bool shouldBeSelected)
 //==============================================================================
 void BarButton::animateHoverTo (float target)
 {
-    target = juce::jlimit (0.0f, 1.0f, target);
-
     // Already resting there: an idle button stays off the ticker.
-    if (! registeredWithTicker && juce::exactlyEqual (hoverAmount, target))
-        return;
-
-    hoverFrom = hoverAmount;
-    hoverTo = target;
-    hoverStartMs = UiClock::now();
-
-    if (! registeredWithTicker)
-    {
-        registeredWithTicker = true;
+    if (hover.start (juce::jlimit (0.0f, 1.0f, target)))
         QelUiTicker::getInstance().addClient (this);
-    }
 }
 
 void BarButton::fadeHoverOut()
@@ -109,23 +97,8 @@ void BarButton::fadeHoverOut()
 
 void BarButton::tick()
 {
-    if (! registeredWithTicker)
-        return;
-
-    // Unsigned difference: right across the counter's wrap.
-    const auto elapsed = UiClock::now() - hoverStartMs;
-    const auto t = juce::jlimit (0.0f, 1.0f, static_cast<float> (elapsed) / static_cast<float> (hoverDurationMs));
-
-    if (t >= 1.0f)
-    {
-        hoverAmount = hoverTo;
-        registeredWithTicker = false;
+    if (hover.advance())
         QelUiTicker::getInstance().removeClient (this);
-    }
-    else
-    {
-        hoverAmount = hoverFrom + (hoverTo - hoverFrom) * smoothStep (t);
-    }
 
     repaint();
 }
@@ -219,7 +192,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto t = juce::jlimit (0.0f, 1.0f, hoverAmount);
+    const auto t = juce::jlimit (0.0f, 1.0f, hover.get());
     const auto enabled = isEnabled();
 
     juce::Colour background, caption;
@@ -271,7 +244,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     g.setFont (font);
     g.drawText (getButtonText(), textArea, presetDisplay ? juce::Justification (juce::Justification::centred) : textJustification, true);
 
-    if (hoverOutline && hoverAmount > 0.001f && ! filledStyle && ! hoverFillStyle)
+    if (hoverOutline && hover.get() > 0.001f && ! filledStyle && ! hoverFillStyle)
     {
         const juce::Rectangle<float> edge (0.5f, 0.5f, static_cast<float> (juce::jmax (0, w - 1)), static_cast<float> (juce::jmax (0, h - 1)));
         g.setColour (juce::Colours::white.withAlpha (t));

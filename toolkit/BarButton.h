@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/EasedFade.h"
 #include "toolkit/QelUiTicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,7 +42,7 @@ public:
     void setSelected (bool shouldBeSelected);
 
     bool isSelected() const noexcept { return selected; }
-    float getHoverAmount() const noexcept { return hoverAmount; }
+    float getHoverAmount() const noexcept { return hover.get(); }
     const juce::Font& getFont() const noexcept { return font; }
 
     // Eases the hover from where it is to the target (clamped to 0..1) over 150 ms.
@@ -77,14 +78,11 @@ private:
     bool hoverFillStyle = false;
     bool useHoverColour = false;
     juce::Colour hoverColour { 0x00000000 };
-    bool registeredWithTicker = false;
     bool useColourOverride = false;
     juce::Colour overrideBackground { 0xFF2D2D2D };
     juce::Colour overrideText { 0xFFFFFFFF };
     bool hoverOutline = true;
-    float hoverAmount = 0.0f;
-    float hoverFrom = 0.0f, hoverTo = 0.0f;
-    juce::uint32 hoverStartMs = 0;
+    EasedFade hover { hoverDurationMs };
     juce::Justification textJustification { juce::Justification::centred };
     int textInset = 0;
     bool rightClickPending = false;

@@ -1,6 +1,5 @@
 #include "toolkit/InfoPanelToggleButton.h"
 
-#include "toolkit/UiClock.h"
 
 InfoPanelToggleButton::InfoPanelToggleButton (const juce::String& componentName)
     : juce::TextButton (componentName)
@@ -15,34 +14,14 @@ InfoPanelToggleButton::~InfoPanelToggleButton()
 void InfoPanelToggleButton::animateHoverTo (float target)
 {
     // Already there and still: nothing to fade, so no ticks.
-    if (! hoverAnimating && juce::exactlyEqual (hoverAmount, target))
-        return;
-
-    hoverStart = hoverAmount;
-    hoverTarget = target;
-    hoverStartMs = UiClock::now();
-
-    if (! hoverAnimating)
-    {
-        hoverAnimating = true;
+    if (hover.start (target))
         QelUiTicker::getInstance().addClient (this);
-    }
 }
 
 void InfoPanelToggleButton::tick()
 {
-    if (! hoverAnimating)
-        return;
-
-    const auto elapsed = static_cast<float> (UiClock::now() - hoverStartMs);
-    const auto t = juce::jlimit (0.0f, 1.0f, elapsed / fadeMs);
-    hoverAmount = hoverStart + (hoverTarget - hoverStart) * smoothStep (t);
-
-    if (t >= 1.0f)
-    {
-        hoverAnimating = false;
+    if (hover.advance())
         QelUiTicker::getInstance().removeClient (this);
-    }
 
     repaint();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/EasedFade.h"
 #include "toolkit/QelUiTicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,8 +17,8 @@ public:
 
     // Fades from the amount reached now to the target (0 or 1).
     void animateHoverTo (float target);
-    float getHoverAmount() const noexcept { return hoverAmount; }
-    bool isHoverAnimating() const noexcept { return hoverAnimating; }
+    float getHoverAmount() const noexcept { return hover.get(); }
+    bool isHoverAnimating() const noexcept { return hover.isRunning(); }
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -29,11 +30,7 @@ public:
 private:
     void tick() override;
 
-    bool hoverAnimating = false;
-    float hoverAmount = 0.0f;
-    float hoverStart = 0.0f;
-    float hoverTarget = 0.0f;
-    juce::uint32 hoverStartMs = 0;
+    EasedFade hover { static_cast<juce::uint32> (fadeMs) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoPanelToggleButton)
 };

@@ -1,28 +1,19 @@
 #include "GuiTestSupport.h"
 
 #include "GuiTestChecks.h"
+#include "TestEnvironment.h"
 #include "toolkit/QelUiTicker.h"
 
 namespace GuiTest
 {
 void pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    TestEnvironment::pumpMessages (milliseconds);
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        pump (5);
-    }
-
-    return true;
+    return TestEnvironment::pumpMessagesUntil (condition, timeoutMilliseconds);
 }
 
 juce::File snapshotFolder()
