@@ -63,7 +63,6 @@ SegmentMeterBar::SegmentMeterBar (PivraAudioProcessor& processorToRead, const st
       fromTop (segmentZeroAtTop),
       onColours (segmentColours)
 {
-    setOpaque (false);
     resetLevels();
     QelUiTicker::getInstance().addClient (this);
 }
