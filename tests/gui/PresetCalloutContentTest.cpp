@@ -222,6 +222,7 @@ TEST_F (PresetCallouts, FoldersOpenAndCloseAndTheCallersMapRemembersThem)
     auto& again = openCallout (rows, true, &states);
     EXPECT_EQ (labelsOf (again), juce::StringArray ({ "Loose", "FACTORY", "Default", "Warm", "DRUMS", "USER PRESETS", "Mine", "-", "save", "delete" }));
     EXPECT_EQ (again.getListBox().getSelectedRow(), 2);
+    closeCallout(); // while the window shows: the box hands its focus back to the host
     window.leave();
 }
 
@@ -356,6 +357,7 @@ TEST_F (PresetCallouts, TheCallOutKeepsItsCornerWhenAFolderToggles)
     GuiTest::pump (20);
     EXPECT_FALSE (states.at ("User Presets"));
     EXPECT_EQ (content.getListBox().getViewport()->getViewPositionY(), 20 * rowHeight - 14 * rowHeight);
+    closeCallout(); // while the window shows: the box hands its focus back to the host
     window.leave();
 }
 
@@ -457,5 +459,6 @@ TEST_F (PresetCallouts, PictureOfTheCallOut)
     const auto deleteShot = content.createComponentSnapshot (content.getLocalBounds());
     const auto deletePixel = deleteShot.getPixelAt (4 + rightEdge, 4 + 10 * rowHeight + 14);
     EXPECT_TRUE (GuiTest::coloursMatch (deletePixel, ThemeColours::lightGrey, 16)) << deletePixel.toDisplayString (true);
+    closeCallout(); // while the window shows: the box hands its focus back to the host
     window.leave();
 }
