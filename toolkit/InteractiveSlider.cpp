@@ -456,9 +456,34 @@ void InteractiveSlider::applyTypedText (const juce::String& text)
     const auto legal = getNormalisableRange().snapToLegalValue (typed);
 
     if ((float) legal != (float) current)
-        setValue (typed, juce::sendNotificationSync);
+        setValueAsOneGesture (typed);
 
     inlineEditActive = false;
+}
+
+void InteractiveSlider::setValueAsOneGesture (double newValue)
+{
+    // The framework's parameter attachment passes a change outside a drag to the host without a gesture,
+    // so a typed value goes the way a reset to the default goes: through the slider's own drag
+    // notifications, as one gesture.
+    if (! isEnabled())
+    {
+        setValue (newValue, juce::sendNotificationSync);
+        return;
+    }
+
+    const auto resetEnabled = isDoubleClickReturnEnabled();
+    const auto resetValue = getDoubleClickReturnValue();
+    setDoubleClickReturnValue (true, newValue, {});
+
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (source, {}, {}, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                  juce::MouseInputSource::defaultTiltY, this, this, now, {}, now, 2, false);
+    juce::Slider::mouseDoubleClick (event);
+
+    setDoubleClickReturnValue (resetEnabled, resetValue);
 }
 
 void InteractiveSlider::openCapsule()

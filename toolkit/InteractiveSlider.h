@@ -89,6 +89,7 @@ private:
     void labelFadeTick();
     void paintedFadeTick();
     void applyTypedText (const juce::String& text);
+    void setValueAsOneGesture (double newValue);
     void openCapsule();
     void openEditLabel();
 
