@@ -381,7 +381,11 @@ TEST_F (EditorLayoutPreview, SliderValuesAndTheValueEntryOverTheBackground)
         const auto in = editor.inGainSlider.getBounds().getCentre();
         window.moveMouse (in);
         window.press (in);
-        window.press (in.translated (0, -30));
+        // The drag leaves the real pointer in place: moving it would read as a release to the X server.
+        window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, in.translated (0, -30).toFloat(),
+                                        juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump (5);
 
         for (int i = 0; i < 12; ++i)
         {
@@ -393,8 +397,11 @@ TEST_F (EditorLayoutPreview, SliderValuesAndTheValueEntryOverTheBackground)
 
         // OUT double-clicked, a value typed.
         const auto out = editor.outGainSlider.getBounds().getCentre();
+        const auto timeout = juce::MouseEvent::getDoubleClickTimeout();
+        juce::MouseEvent::setDoubleClickTimeout (10000); // however loaded the machine, these two clicks are one double-click
         window.click (out);
         window.click (out);
+        juce::MouseEvent::setDoubleClickTimeout (timeout);
         GuiTest::pump (30);
         auto* capsule = dynamic_cast<InlineInputCapsule*> (editor.outGainSlider.getInlineCapsule());
         ASSERT_NE (capsule, nullptr);
@@ -415,7 +422,9 @@ TEST_F (EditorLayoutPreview, SliderValuesAndTheValueEntryOverTheBackground)
         EXPECT_EQ (capsule->getTextEditor().getText(), "-7.5");
 
         editor.outGainSlider.dismissInlineEditor();
-        window.release (in.translated (0, -30));
+        window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, in.translated (0, -30).toFloat(), {},
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        juce::Time::currentTimeMillis());
         editor.inGainSlider.dismissInlineEditor();
     }
 }

@@ -125,13 +125,27 @@ namespace
             GuiTest::pump (30);
         }
 
+        // A mouse event through the window that leaves the real pointer where it is: moving the pointer while
+        // a synthetic button is down makes the X server report the move without the button, a release.
+        static void sendInPlace (GuiTest::TestWindow& window, juce::Point<int> position, juce::ModifierKeys mods)
+        {
+            window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                            juce::Time::currentTimeMillis());
+            GuiTest::pump (5);
+        }
+
         // Each double-click lands a little beside the one before, so the framework never counts four clicks.
         void doubleClick (GuiTest::TestWindow& window, juce::Point<int> position)
         {
             const int offsets[] { -20, -10, 0, 10, 20 };
             const auto p = position.translated (offsets[doubleClicks++ % 5], 0);
+            // A loaded machine may take longer than a hand between the two clicks.
+            const auto timeout = juce::MouseEvent::getDoubleClickTimeout();
+            juce::MouseEvent::setDoubleClickTimeout (10000);
             window.click (p);
             window.click (p);
+            juce::MouseEvent::setDoubleClickTimeout (timeout);
             GuiTest::pump (30);
         }
 
@@ -315,12 +329,12 @@ TEST_F (InteractiveSliderTests, HoldCountsFromTheReleaseAfterLongPresses)
     EXPECT_EQ (slider.getLabelFadeState(), InteractiveSlider::hold);
 
     // A press during the hold keeps the value up; a drag of two seconds from it still gets its hold.
-    window.press (faderCentre (rig));
+    sendInPlace (window, faderCentre (rig), juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (slider.getLabelFadeState(), InteractiveSlider::hold);
     EXPECT_FALSE (slider.isTimerRunning());
     clock.advance (2000);
-    window.press (faderCentre (rig).translated (0, -20));
-    window.release (faderCentre (rig).translated (0, -20));
+    sendInPlace (window, faderCentre (rig).translated (0, -20), juce::ModifierKeys::leftButtonModifier);
+    sendInPlace (window, faderCentre (rig).translated (0, -20), {});
     EXPECT_EQ (rig.inLabel.getText(), slider.getTextFromValue (slider.getValue()));
     EXPECT_NE (rig.inLabel.getText(), "0.00");
     step (clock, slider, 0);
@@ -418,11 +432,15 @@ TEST_F (InteractiveSliderTests, ShiftMakesDragsEightTimesFiner)
                                      : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
         window.moveMouse (start);
-        HeldKeys keys (c.shift ? juce::ModifierKeys::shiftModifier : 0);
-        window.press (start, buttons);
-        window.press (start.translated (0, -25), buttons);
-        window.press (start.translated (0, -50), buttons);
-        window.release (start.translated (0, -50));
+
+        // Set again before each event: the window's own events may bring the real keyboard's state back.
+        for (const auto dy : { 0, -25, -50 })
+        {
+            HeldKeys keys (c.shift ? juce::ModifierKeys::shiftModifier : 0);
+            sendInPlace (window, start.translated (0, dy), buttons);
+        }
+
+        sendInPlace (window, start.translated (0, -50), {});
 
         EXPECT_NEAR (slider.valueToProportionOfLength (slider.getValue()) - before, c.proportionMoved, 0.002);
     }
