@@ -5,6 +5,8 @@
 #include "toolkit/EmbeddedTypefaces.h"
 #include "toolkit/GritBackgroundLayer.h"
 #include "toolkit/InfoPanelToggleButton.h"
+#include "toolkit/InlineInputCapsule.h"
+#include "toolkit/InteractiveSlider.h"
 #include "toolkit/KobrixHitboxLNF.h"
 #include "toolkit/PivraLookAndFeel.h"
 #include "toolkit/QelUiTicker.h"
@@ -67,11 +69,23 @@ namespace
                 addAndMakeVisible (*button);
             }
 
+            for (auto* slider : { &inGainSlider, &clampCeilSlider, &outGainSlider })
+            {
+                slider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xFF1C1C1C));
+                slider->valueFontHeight = 18.0f;
+                slider->setSliderSnapsToMousePosition (false);
+                slider->drawValueText = false;
+            }
+
             for (auto* slider : { &inGainSlider, &clampCeilSlider, &outGainSlider, &releaseKnob })
             {
-                slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+                slider->setWantsKeyboardFocus (false);
                 addAndMakeVisible (*slider);
             }
+
+            releaseKnob.setColour (juce::Slider::textBoxTextColourId, ThemeColours::darkGrey);
+            releaseKnob.setValueFont (EmbeddedTypefaces::getJostFamilyName(), juce::Font::bold);
+            releaseKnob.valueFontHeight = 21.0f;
 
             inGainSlider.setSliderStyle (juce::Slider::LinearVertical);
             clampCeilSlider.setSliderStyle (juce::Slider::LinearVertical);
@@ -101,6 +115,9 @@ namespace
             }
 
             clampLabel.setColour (juce::Label::textColourId, ThemeColours::accentPink);
+            inGainSlider.setValueLabel (&inLabel);
+            clampCeilSlider.setValueLabel (&clampLabel);
+            outGainSlider.setValueLabel (&outLabel);
             setGrit (false);
 
             setSize (800, 480);
@@ -112,7 +129,10 @@ namespace
                 button->setLookAndFeel (nullptr);
 
             for (auto* slider : { &inGainSlider, &clampCeilSlider, &outGainSlider, &releaseKnob })
+            {
+                slider->dismissInlineEditor();
                 slider->setLookAndFeel (nullptr);
+            }
 
             infoPanelToggle.setLookAndFeel (nullptr);
             setLookAndFeel (nullptr);
@@ -152,6 +172,9 @@ namespace
             const auto captionColour = on ? ThemeColours::white : ThemeColours::darkGrey;
             inLabel.setColour (juce::Label::textColourId, captionColour);
             outLabel.setColour (juce::Label::textColourId, captionColour);
+
+            for (auto* slider : { &inGainSlider, &clampCeilSlider, &outGainSlider })
+                slider->setColour (juce::Slider::textBoxTextColourId, captionColour);
         }
 
         std::array<BarButton*, 7> topBar() { return { &previousPresetButton, &presetDisplayButton, &nextPresetButton, &slotAButton,
@@ -181,8 +204,8 @@ namespace
         InfoPanelToggleButton infoPanelToggle;
         AnimatedPivraTextButton warmButton { "warm" }, trafoButton { "trafo" }, tubeButton { "tube" },
                                 claraButton { "clara" }, gritButton { "grit" }, fxButton { "fx" };
-        juce::Slider inGainSlider, outGainSlider, clampCeilSlider, releaseKnob;
         juce::Label inLabel, clampLabel, outLabel;
+        InteractiveSlider inGainSlider, outGainSlider, clampCeilSlider, releaseKnob;
     };
 
     float luma (juce::Colour c) { return 0.299f * c.getRed() + 0.587f * c.getGreen() + 0.114f * c.getBlue(); }
@@ -335,5 +358,73 @@ TEST_F (EditorLayoutPreview, BothBackgroundsUnderTheEditorsChildren)
                                            square.getCentre().translated (square.getWidth() * 0.5f + 2.0f, 0.0f) })
                         ASSERT_LT (luma (shot.getPixelAt ((int) p.x, (int) p.y)), 60.0f) << meter.toString() << " at " << p.toString();
         }
+    }
+}
+
+// The sliders showing their values over the background: IN's label showing its value mid-drag, the release
+// knob painting its own, and the capsule open over OUT's label with a typed value.
+TEST_F (EditorLayoutPreview, SliderValuesAndTheValueEntryOverTheBackground)
+{
+    for (const auto grit : { false, true })
+    {
+        SCOPED_TRACE (grit ? "grit" : "plain");
+        EditorLayout editor;
+        editor.setGrit (grit);
+        editor.inGainSlider.setValue (-12.5, juce::dontSendNotification);
+        editor.clampCeilSlider.setValue (-3.0, juce::dontSendNotification);
+        editor.outGainSlider.setValue (4.0, juce::dontSendNotification);
+        editor.releaseKnob.setValue (40.0, juce::dontSendNotification);
+        settle();
+        GuiTest::TestWindow window (editor, { 20, 20 });
+
+        // IN pressed, moved up 30 pixels and held; the release knob clicked.
+        const auto in = editor.inGainSlider.getBounds().getCentre();
+        window.moveMouse (in);
+        window.press (in);
+        // The drag leaves the real pointer in place: moving it would read as a release to the X server.
+        window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, in.translated (0, -30).toFloat(),
+                                        juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump (5);
+
+        for (int i = 0; i < 12; ++i)
+        {
+            clock.advance (16);
+            editor.inGainSlider.timerCallback();
+        }
+
+        window.click (editor.releaseKnob.getBounds().getCentre());
+
+        // OUT double-clicked, a value typed.
+        const auto out = editor.outGainSlider.getBounds().getCentre();
+        const auto timeout = juce::MouseEvent::getDoubleClickTimeout();
+        juce::MouseEvent::setDoubleClickTimeout (10000); // however loaded the machine, these two clicks are one double-click
+        window.click (out);
+        window.click (out);
+        juce::MouseEvent::setDoubleClickTimeout (timeout);
+        GuiTest::pump (30);
+        auto* capsule = dynamic_cast<InlineInputCapsule*> (editor.outGainSlider.getInlineCapsule());
+        ASSERT_NE (capsule, nullptr);
+
+        for (auto c : juce::String ("-7.5"))
+            window.peer().handleKeyPress (juce::KeyPress ((int) c, {}, c));
+
+        clock.advance (InlineInputCapsule::fadeInMs);
+        ASSERT_TRUE (GuiTest::pumpUntil ([&] { return capsule->getState() == InlineInputCapsule::open; }));
+
+        const auto name = juce::String ("layout-preview-slider-values-") + (grit ? "grit" : "plain");
+        const auto shot = GuiTest::saveSnapshot (editor, name, 2.0f);
+
+        EXPECT_EQ (editor.inLabel.getText(), editor.inGainSlider.getTextFromValue (editor.inGainSlider.getValue()));
+        EXPECT_GT (editor.inGainSlider.getValue(), -12.5);
+        EXPECT_EQ (editor.releaseKnob.getValueAlpha(), 1.0f);
+        EXPECT_EQ (editor.outLabel.getAlpha(), 0.0f);
+        EXPECT_EQ (capsule->getTextEditor().getText(), "-7.5");
+
+        editor.outGainSlider.dismissInlineEditor();
+        window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, in.translated (0, -30).toFloat(), {},
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        juce::Time::currentTimeMillis());
+        editor.inGainSlider.dismissInlineEditor();
     }
 }
