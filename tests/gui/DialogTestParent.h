@@ -114,8 +114,12 @@ namespace DialogTest
                 hosts.back()->grabKeyboardFocus();
         }
 
+        // Tab is left to the window, which moves the focus with it.
         bool keyPressed (const juce::KeyPress& key) override
         {
+            if (key.isKeyCode (juce::KeyPress::tabKey))
+                return false;
+
             keysThatFellThrough.add (key);
             return true;
         }
