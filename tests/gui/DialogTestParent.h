@@ -51,7 +51,10 @@ namespace DialogTest
             addAndMakeVisible (*hosted);
             hosted->setBounds (getLocalBounds());
             hosted->toFront (true);
-            hosted->grabKeyboardFocus();
+
+            if (hosted->isShowing())
+                hosted->grabKeyboardFocus();
+
             return hosted;
         }
 
@@ -73,7 +76,9 @@ namespace DialogTest
             if (! hosts.empty())
             {
                 hosts.back()->toFront (true);
-                hosts.back()->grabKeyboardFocus();
+
+                if (hosts.back()->isShowing())
+                    hosts.back()->grabKeyboardFocus();
             }
         }
 
@@ -105,10 +110,11 @@ namespace DialogTest
 
         void focusGained (FocusChangeType) override
         {
-            if (hosts.empty())
+            // (A host on its way out is no longer showing.)
+            if (hosts.empty() || ! hosts.back()->isShowing())
                 return;
 
-            if (auto* last = focusInTopDialog.getComponent(); last != nullptr && hosts.back()->isParentOf (last))
+            if (auto* last = focusInTopDialog.getComponent(); last != nullptr && last->isShowing() && hosts.back()->isParentOf (last))
                 last->grabKeyboardFocus();
             else
                 hosts.back()->grabKeyboardFocus();

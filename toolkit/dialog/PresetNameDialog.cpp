@@ -22,7 +22,10 @@ void wirePresetNameContent (PresetNameContent* content, juce::Component* host, D
         host->setLookAndFeel (&content->lookAndFeel);
 
     auto& field = content->textEditor;
-    field.grabKeyboardFocus();
+    // Only a field on screen can take the focus (a parent may be hidden while the dialog opens).
+    if (field.isShowing())
+        field.grabKeyboardFocus();
+
     field.setCaretPosition (0);
     field.setHighlightedRegion ({ 0, field.getText().length() });
 
