@@ -2,7 +2,7 @@
 # Every test: installs what is missing, builds, and runs CTest in the three build folders:
 #   build       - the module, unit, integration and GUI tests, the VST3 validator, the real-time sanitizer run,
 #                 the benchmarks
-#   build-tsan  - the concurrency test under ThreadSanitizer
+#   build-tsan  - the concurrency test and the editor's GUI tests under ThreadSanitizer
 #   build-fuzz  - address and undefined-behaviour checks with the framework's assertions logged: the libFuzzer
 #                 targets, each for a bounded time, and the GUI tests
 # The GUI tests open real windows: every CTest run has an X display of its own from xvfb-run.

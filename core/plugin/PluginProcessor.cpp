@@ -69,10 +69,7 @@ void PivraAudioProcessor::setCurrentProgram (int) {}
 const juce::String PivraAudioProcessor::getProgramName (int) { return {}; }
 void PivraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-juce::AudioProcessorEditor* PivraAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined beside the editor (editor/PluginEditor.cpp): the core includes no GUI.
 
 bool PivraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "editor/PresetOrder.h"
+#include "plugin/PluginProcessor.h"
+#include "toolkit/AnimatedPivraTextButton.h"
+#include "toolkit/BarButton.h"
+#include "toolkit/CalloutLookAndFeel.h"
+#include "toolkit/EmbeddedTypefaces.h"
+#include "toolkit/EphemeralOverlay.h"
+#include "toolkit/GritBackgroundLayer.h"
+#include "toolkit/InfoPanel.h"
+#include "toolkit/InfoPanelDismissLayer.h"
+#include "toolkit/InfoPanelToggleButton.h"
+#include "toolkit/KobrixHitboxLNF.h"
+#include "toolkit/PivraLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+
+// The plug-in's window, 800 by 480 and fixed: the top bar (preset stepping and display, the A/B slots, the
+// settings toggle and bypass), the character buttons, the panels and the overlays over them. It owns no audio
+// state: everything it shows comes from the processor and its parameter tree, and it is brought to that state
+// before it is first shown. Message thread only, except parameterChanged.
+class PivraAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                  public juce::ComponentListener,
+                                  public juce::Button::Listener,
+                                  public juce::ChangeListener,
+                                  public juce::AudioProcessorValueTreeState::Listener,
+                                  public juce::AsyncUpdater
+{
+public:
+    explicit PivraAudioProcessorEditor (PivraAudioProcessor& processorToEdit);
+    ~PivraAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void handleCommandMessage (int commandId) override;
+
+    void componentVisibilityChanged (juce::Component& component) override;
+    void componentBeingDeleted (juce::Component& component) override;
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // Captions and colours of the panel buttons, from the parameters and the processor's settings.
+    void applyGritColours (bool on);
+    void updateModeButton (int mode);
+    void updateLimiterModeButton (int mode);
+    void updateClampLinkButton();
+    void updateClipStyleButton (BarButton& button, const juce::String& prefix, int value);
+    void updateInputFilterButton();
+    void updateShortcutsButton();
+    void updateExpertPanelVisibility();
+    void toggleInfoPanel();
+    void updateSlotButtons();
+    // The stacking order of the children; nearly every action ends with it.
+    void updateLayerOrder();
+
+    // The preset list and its orders (the rules live in PresetOrder).
+    void rebuildPresetList();
+    PresetGroups groupPresetsByFolder() const;
+    juce::StringArray buildPresetStepOrder() const;
+    void refreshPresetDisplay();
+
+    struct ColourSet
+    {
+        juce::Colour background, text, hover;
+    };
+
+    static void applyBarButtonColours (BarButton& button, const ColourSet& colours);
+    static ColourSet getAccentButtonColours (bool on);
+    static ColourSet getInfoButtonColours (bool on);
+    static ColourSet getLimiterButtonColours (int mode);
+
+    static constexpr int editorWidth = 800;
+    static constexpr int editorHeight = 480;
+    static constexpr int topBarHeight = 64;
+
+    //==============================================================================
+    // State and bookkeeping.
+    juce::OwnedArray<juce::Component> dialogHosts;
+    std::atomic<juce::int32> openDialogCount { 0 };
+    juce::Component::SafePointer<juce::Component> topDialogHost;
+    PresetManager* presetManager = nullptr;
+    juce::Array<PresetListEntry> presetList;
+    bool presetListBuilt = false;
+    std::map<juce::String, bool> presetFolderOpenStates;
+    juce::uint32 presetMenuReopenAllowedAt = 0;
+    juce::Component::SafePointer<juce::CallOutBox> presetCallout;
+    juce::Component::SafePointer<juce::CallOutBox> stateCallout;
+    std::unique_ptr<TransparentCalloutLaf_Global> calloutLookAndFeel;
+    // Read by parameterChanged on whichever thread moved a parameter.
+    std::atomic<bool> beingDestroyed { false };
+    PivraAudioProcessor& processor;
+    juce::Image backgroundImage;
+    juce::Image gritBackgroundImage;
+    juce::Image knobImage;
+    juce::Image whiteThumbImage;
+    juce::Image pinkThumbImage;
+    std::unique_ptr<GritBackgroundLayer> gritBackground;
+    // Written by parameterChanged on any thread, taken by handleAsyncUpdate: the value before its flag.
+    std::atomic<bool> bypassChangePending { false };
+    std::atomic<bool> pendingBypassOn { false };
+    std::atomic<bool> gritChangePending { false };
+    std::atomic<bool> pendingGritOn { false };
+    std::atomic<bool> clampLinkChangePending { false };
+    juce::int32 seenStateChangeCounter = -1;
+
+    // Top bar.
+    BarButton previousPresetButton { "<", makeMontserratFont (18.0f) };
+    BarButton nextPresetButton { ">", makeMontserratFont (18.0f) };
+    BarButton presetDisplayButton { "Default", makeMontserratFont (17.0f) };
+    BarButton slotAButton { "A", makeMontserratFont (18.0f) };
+    BarButton slotBButton { "B", makeMontserratFont (18.0f) };
+    BarButton settingsToggleButton { "+", makeMontserratFont (23.0f) };
+    BarButton bypassButton { "BYP", makeMontserratFont (18.0f) };
+
+    // Panels and their controls.
+    InfoPanel settingsPanel;
+    InfoPanel expertPanel;
+    BarButton modeButton { "MODERN", makeMontserratFont (15.0f) };
+    BarButton limiterModeButton { "SAFE", makeMontserratFont (15.0f) };
+    BarButton clampLinkButton { "STEREO", makeMontserratFont (15.0f) };
+    BarButton clipShapeOneButton { "ONE OFF", makeMontserratFont (15.0f) };
+    BarButton clipShapeTwoButton { "TWO OFF", makeMontserratFont (15.0f) };
+    BarButton inputFilterButton { "SV TPT", makeMontserratFont (15.0f) };
+    BarButton manualButton { "MANUAL", makeMontserratFont (15.0f) };
+    BarButton websiteButton { "WEBSITE", makeMontserratFont (15.0f) };
+    BarButton shortcutsButton { "SHORTCUTS", makeMontserratFont (15.0f) };
+    juce::Label versionLabel;
+    juce::ComponentAnimator panelAnimator;
+    std::unique_ptr<KobrixHitboxLNF> hitboxLookAndFeel;
+    InfoPanelDismissLayer infoPanelDismissLayer;
+    InfoPanel infoPanel;
+    InfoPanelToggleButton infoPanelToggle { "infoPanelToggle" };
+
+    // Parameter attachments, deleted in this order by the teardown.
+    // The six slider attachments (inGainDb, outGainDb, clampCeilDb, releaseMs, inputHpf, inputLpf) go
+    // first here, once the interactive slider exists.
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> warmAttachment, trafoAttachment, tubeAttachment,
+        claraAttachment, gritAttachment, fxAttachment, bypassAttachment;
+
+    // Main controls and their look.
+    PivraButtonLAF characterButtonLookAndFeel;
+    AnimatedPivraTextButton warmButton { "warm" }, trafoButton { "trafo" }, tubeButton { "tube" },
+                            claraButton { "clara" }, gritButton { "grit" }, fxButton { "fx" };
+    // The three vertical interactive sliders (inGainSlider, outGainSlider, clampCeilSlider), releaseKnob and
+    // the two filter knobs (inputHpfKnob, inputLpfKnob, in the settings panel) go here.
+    juce::Label inLabel, clampLabel, outLabel;
+    juce::Label hpfLabel, lpfLabel;
+    std::unique_ptr<PivraThumbLAF> whiteThumbLookAndFeel;
+    std::unique_ptr<PivraThumbLAF> pinkThumbLookAndFeel;
+    std::unique_ptr<PivraKnobLAF> knobLookAndFeel;
+    std::unique_ptr<PivraSmallWhiteKnobLAF> smallWhiteKnobLookAndFeel;
+    bool expertPanelShown = false;
+    // The output level meter (levelMeter) and the gain-reduction meter (gainReductionMeter), both made with
+    // the processor, go here.
+    PivraLookAndFeel editorLookAndFeel;
+
+    // Overlays.
+    EphemeralOverlay bypassDimOverlay;
+    EphemeralOverlay presetLoadFlash;
+    EphemeralOverlay clickFlash;
+    std::array<EphemeralOverlay, 6> characterFlashes;
+    bool bypassDimShown = false;
+
+private:
+    std::array<BarButton*, 7> topBarButtons() noexcept;
+    std::array<BarButton*, 9> panelButtons() noexcept;
+    std::array<AnimatedPivraTextButton*, 6> characterButtons() noexcept;
+
+    void addBarButton (BarButton& button, bool toggles);
+    void setupCharacterButton (AnimatedPivraTextButton& button);
+    void attachFlashOverlay (AnimatedPivraTextButton& button, EphemeralOverlay& overlay);
+    void setupCaptionLabel (juce::Label& label, juce::Colour colour);
+    void setupFilterLabel (juce::Label& label, const juce::String& text);
+
+    void showBypassVeilAtOnce (bool on);
+    void raisePanelsOverVeil();
+    void raiseTopDialog();
+    void refreshAllFromProcessor();
+
+    void detachControlCallbacks();
+    void releaseParameterAttachments();
+    void cancelOwnAnimations();
+
+    float rawValue (const char* parameterId, float fallback) const noexcept;
+    int activeSlotIndex() const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PivraAudioProcessorEditor)
+};
