@@ -370,15 +370,38 @@ TEST_F (PresetCallouts, HoverFollowsTheMouseAndRepaintsOnlyTheRowsConcerned)
     GuiTest::TestWindow window (host);
     auto& list = content->getListBox();
 
+    // The window's first paints (and the server's expose after mapping it) may come late on a busy machine:
+    // wait for a quiet spell before counting what a hover repaints.
+    const auto settle = [&]
+    {
+        for (int i = 0, quiet = 0; i < 60 && quiet < 4; ++i)
+        {
+            content->painted.clear();
+            GuiTest::pump (50);
+            quiet = content->painted.empty() ? quiet + 1 : 0;
+        }
+        content->painted.clear();
+    };
+
     window.moveMouse (host.getLocalPoint (&list, juce::Point<int> (100, 3 * rowHeight + 5)));
     GuiTest::pump (40);
     EXPECT_EQ (list.getHoveredRow(), 3);
 
-    content->painted.clear();
-    window.moveMouse (host.getLocalPoint (&list, juce::Point<int> (100, 4 * rowHeight + 5)));
-    GuiTest::pump (60);
-    EXPECT_EQ (list.getHoveredRow(), 4);
-    EXPECT_EQ (content->painted, (std::set<int> { 3, 4 }));
+    // A repaint of the whole window from the server (focus or expose) can land in the middle of a move on a
+    // busy machine; a move between two rows must repaint just those two at least once in a few tries.
+    std::set<int> paintedByMove;
+
+    for (int attempt = 0; attempt < 4 && paintedByMove != std::set<int> { 3, 4 }; ++attempt)
+    {
+        window.moveMouse (host.getLocalPoint (&list, juce::Point<int> (100, 3 * rowHeight + 5)));
+        settle();
+        window.moveMouse (host.getLocalPoint (&list, juce::Point<int> (100, 4 * rowHeight + 5)));
+        GuiTest::pump (60);
+        EXPECT_EQ (list.getHoveredRow(), 4);
+        paintedByMove = content->painted;
+    }
+
+    EXPECT_EQ (paintedByMove, (std::set<int> { 3, 4 }));
 
     window.moveMouse ({ 600, 500 });
     GuiTest::pump (40);

@@ -83,13 +83,29 @@ juce::ComponentPeer& TestWindow::peer() const
     return *p;
 }
 
+void TestWindow::pointerTo (juce::Point<int> position)
+{
+    // The framework reads the real pointer for hover states (a button's "over"), so it goes where the event
+    // says. The server answers a move with a motion event that carries no button: it must arrive before a
+    // press is sent, or it reads as the release of that press.
+    const auto target = content.localPointToGlobal (position);
+
+    if (juce::Desktop::getMousePosition() == target)
+        return;
+
+    juce::Desktop::setMousePosition (target);
+
+    if (content.getScreenBounds().contains (target))
+    {
+        const auto source = juce::Desktop::getInstance().getMainMouseSource();
+        pumpUntil ([&] { return source.getScreenPosition().roundToInt() == target; }, 250);
+    }
+}
+
 void TestWindow::send (juce::Point<int> position, juce::ModifierKeys modifiers)
 {
     lastPosition = position;
-
-    // The framework reads the real pointer for hover states (a button's "over"): it goes where the event
-    // says, then the event comes through the window.
-    juce::Desktop::setMousePosition (content.localPointToGlobal (position));
+    pointerTo (position);
     peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::Time::currentTimeMillis());

@@ -56,6 +56,7 @@ namespace GuiTest
         void leave();
 
     private:
+        void pointerTo (juce::Point<int> positionInContent);
         void send (juce::Point<int> positionInContent, juce::ModifierKeys modifiers);
 
         juce::Component& content;
