@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 // The plug-in's audio processor: one per plug-in instance. It owns the parameter tree, the processing
 // chain, the two A/B state slots, the preset store and the values that the meters read.
@@ -82,6 +83,23 @@ public:
     // preset load: hold-off, load, setSlotPresetPath) holds it around them. It is re-entrant; it is taken
     // before the slot blobs' lock and the parameter tree's lock, never while holding either.
     juce::CriticalSection& getSlotOperationLock() noexcept { return slotOperationLock; }
+
+    //==============================================================================
+    // Presets in the active slot. Each is one slot operation, so a host saving the state on another
+    // thread sees the instance before or after it, never half-way.
+
+    // Loads the file into the live state (the bypass keeps its value) and names the active slot after it,
+    // with the loaded values as its baseline and a smooth restart of the chain. adjustLoadedState, when
+    // given, runs between the two, so that what it changes is part of the baseline. An empty name means
+    // the file's own preset name. False when the file cannot be read: then the parameters, the slot's
+    // name, its baseline and its changed mark all stay as they were.
+    bool loadPresetIntoActiveSlot (const juce::File& file, const juce::String& presetName,
+                                   const std::function<void()>& adjustLoadedState = {});
+
+    // Saves the live state to the target's file (PresetManager::makeUserPresetTarget). On success the
+    // active slot takes the preset's name and the live values as its baseline; the live state is what
+    // was written, so nothing is applied and the chain is not restarted.
+    PresetSaveResult saveActiveSlotAsPreset (const PresetSaveTarget& target);
 
     void startChangeHoldOff() noexcept;
     void startChangeHoldOffFor (juce::uint32 milliseconds) noexcept;

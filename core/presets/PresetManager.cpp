@@ -7,6 +7,9 @@
 
 #include <EmbeddedResourceFileName.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
     std::atomic<juce::uint8> factoryPresetsInstalled { 0 };
@@ -51,6 +54,40 @@ namespace
 
         return juce::String (resourceName).upToLastOccurrenceOf ("_qel", false, true)
                                            .replaceCharacter ('_', ' ').trim() + PresetNameRules::extension;
+    }
+
+    // Folder by folder, so that a name beginning with "~" stays a child on every platform instead of
+    // becoming a path in the home folder.
+    juce::File literalChildOf (juce::File folder, const juce::StringArray& components)
+    {
+        for (const auto& component : components)
+            folder = folder.getChildFile ("./" + component);
+
+        return folder;
+    }
+
+    std::filesystem::path nativePathOf (const juce::File& file)
+    {
+        const auto* utf8 = file.getFullPathName().toRawUTF8();
+        return std::filesystem::path (std::u8string (reinterpret_cast<const char8_t*> (utf8)));
+    }
+
+    // The path with every link resolved; empty when it cannot be resolved (it does not exist, or a link
+    // goes nowhere).
+    std::filesystem::path realPathOf (const juce::File& file)
+    {
+        std::error_code error;
+        auto real = std::filesystem::canonical (nativePathOf (file), error);
+        return error ? std::filesystem::path() : real;
+    }
+
+    bool isRealPathInside (const std::filesystem::path& path, const std::filesystem::path& folder)
+    {
+        if (path.empty() || folder.empty())
+            return false;
+
+        const auto relative = path.lexically_relative (folder);
+        return ! relative.empty() && relative != "." && *relative.begin() != "..";
     }
 
     enum class WriteOutcome { written, couldNotOpen, writeFailed, replaceFailed };
@@ -172,6 +209,40 @@ juce::File PresetManager::resolvePresetFile (const juce::String& presetName) con
     return inRoot (presetRoot.getChildFile (fileName));
 }
 
+juce::File PresetManager::resolveListedPresetFile (const juce::String& listedName) const
+{
+    if (! isActive() || listedName.isEmpty() || listedName.containsChar (':') || listedName.containsChar ('\\'))
+        return {};
+
+    auto components = juce::StringArray::fromTokens (listedName, "/", {});
+
+    for (const auto& component : components)
+        if (component.isEmpty() || component == "." || component == "..")
+            return {};
+
+    components.set (components.size() - 1, components[components.size() - 1] + PresetNameRules::extension);
+
+    const auto file = literalChildOf (presetRoot, components);
+    return isInsidePresetRoot (file) ? file : juce::File();
+}
+
+juce::File PresetManager::findPresetFile (const juce::String& presetName) const
+{
+    if (listPresets().contains (presetName))
+        return resolveListedPresetFile (presetName);
+
+    return resolvePresetFile (presetName);
+}
+
+juce::String PresetManager::getPresetNameOf (const juce::File& file) const
+{
+    if (! isInsidePresetRoot (file))
+        return {};
+
+    const auto relative = file.getRelativePathFrom (presetRoot).replaceCharacter ('\\', '/');
+    return relative.upToLastOccurrenceOf (PresetNameRules::extension, false, false);
+}
+
 bool PresetManager::findParamById (const juce::ValueTree& tree, const juce::String& id)
 {
     for (const auto& child : tree)
@@ -221,30 +292,45 @@ void PresetManager::keepMissingParametersAsTheyAre (juce::ValueTree& tree) const
     }
 }
 
-void PresetManager::loadPresetFile (const juce::File& file)
+juce::ValueTree PresetManager::readPresetState (const juce::File& file) const
 {
     if (! isNonEmptyFile (file) || file.getSize() > static_cast<juce::int64> (SafeXml::presetFileLimits.maximumBytes))
-        return;
+        return {};
 
     auto xml = SafeXml::parse (file.loadFileAsString(), SafeXml::presetFileLimits);
 
     if (xml == nullptr)
-        return;
+        return {};
 
     auto tree = SafeXml::toValueTree (*xml);
 
     if (! tree.isValid())
-        return;
+        return {};
 
     // A root of another name still loads, but the parameter tree keeps its own type.
     tree = SafeXml::withType (tree, parameterTree->state.getType());
     tree.removeProperty (SlotStateTree::isStateAProperty, nullptr);
     SlotStateTree::dropNonFiniteParameterValues (tree);
+
+    // The bypass belongs to the instance, not to the preset: dropped here, it keeps its live value below,
+    // so a load never flips it (and the host is not told of a flip and its undoing).
+    SlotStateTree::removeParamsById (tree, ParameterIds::bypassOn);
+
     ensureParamPresent (tree, ParameterIds::inputHpf);
     ensureParamPresent (tree, ParameterIds::inputLpf);
     keepMissingParametersAsTheyAre (tree);
+    return tree;
+}
+
+bool PresetManager::loadPresetFile (const juce::File& file)
+{
+    const auto tree = readPresetState (file);
+
+    if (! tree.isValid())
+        return false;
 
     parameterTree->replaceState (tree);
+    return true;
 }
 
 void PresetManager::installFactoryPresets()
@@ -335,32 +421,116 @@ PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& tar
     return PresetSaveResult::ok();
 }
 
+PresetSaveResult PresetManager::checkUserPresetTarget (const juce::File& file) const
+{
+    if (! isActive())
+        return PresetSaveResult::fail (PresetSaveError::presetFolderError, "Failed to create preset parent directory.");
+
+    if (file == juce::File() || file.getParentDirectory() != userFolder)
+        return PresetSaveResult::fail (PresetSaveError::invalidName, "Invalid user preset path.");
+
+    return PresetSaveResult::ok();
+}
+
+PresetSaveTarget PresetManager::makeUserPresetTarget (const juce::String& rawName) const
+{
+    PresetSaveTarget target;
+    juce::String clean, message;
+
+    if (! sanitisePresetName (rawName, clean, message))
+    {
+        target.result = PresetSaveResult::fail (PresetSaveError::invalidName, message.isNotEmpty() ? message : "Invalid preset name.");
+        return target;
+    }
+
+    // The resolver rejects a clean name that holds "..", which the name rules let through.
+    const auto name = "User/" + clean;
+    const auto file = resolvePresetFile (name);
+
+    if (target.result = checkUserPresetTarget (file); ! target.result.wasOk())
+        return target;
+
+    target.cleanName = clean;
+    target.presetName = name;
+    target.file = file;
+    return target;
+}
+
+PresetSaveResult PresetManager::saveUserPresetTo (const PresetSaveTarget& target)
+{
+    if (! target.result.wasOk())
+        return target.result;
+
+    // Checked again: the target may have been made by hand, or by a store of another root.
+    if (auto r = checkUserPresetTarget (target.file); ! r.wasOk())
+        return r;
+
+    if (auto r = writePresetFileAtomically (target.file); ! r.wasOk())
+        return r;
+
+    if (! isNonEmptyFile (target.file))
+        return PresetSaveResult::fail (PresetSaveError::commitError, "Preset file missing after save.");
+
+    return PresetSaveResult::ok();
+}
+
 PresetSaveResult PresetManager::saveUserPreset (const juce::String& rawName, juce::String& savedName)
 {
     savedName.clear();
 
-    juce::String clean, message;
+    const auto target = makeUserPresetTarget (rawName);
+    const auto result = saveUserPresetTo (target);
 
-    if (! sanitisePresetName (rawName, clean, message))
-        return PresetSaveResult::fail (PresetSaveError::invalidName, message.isNotEmpty() ? message : "Invalid preset name.");
+    if (result.wasOk())
+        savedName = target.presetName;
 
-    const auto name = "User/" + clean;
-    const auto file = resolvePresetFile (name);
+    return result;
+}
 
-    if (file == juce::File() || ! file.isAChildOf (userFolder))
-    {
-        if (! isActive())
-            return PresetSaveResult::fail (PresetSaveError::presetFolderError, "Failed to create preset parent directory.");
+PresetDeleteResult PresetManager::deletePresetFile (const juce::File& file)
+{
+    if (file == juce::File() || ! isInsidePresetRoot (file))
+        return PresetDeleteResult::outsideRoot;
 
-        return PresetSaveResult::fail (PresetSaveError::invalidName, "Invalid user preset path.");
-    }
+    if (file == factoryFolder || file.isAChildOf (factoryFolder))
+        return PresetDeleteResult::refusedFactory;
 
-    if (auto r = writePresetFileAtomically (file); ! r.wasOk())
-        return r;
+    if (! file.hasFileExtension (PresetNameRules::extension))
+        return PresetDeleteResult::notPresetFile;
 
-    if (! isNonEmptyFile (file))
-        return PresetSaveResult::fail (PresetSaveError::commitError, "Preset file missing after save.");
+    if (! file.exists() && ! file.isSymbolicLink())
+        return PresetDeleteResult::notFound;
 
-    savedName = name;
-    return PresetSaveResult::ok();
+    // A link anywhere on the way may lead out of the root (or into "Factory"): both the entry that is
+    // removed (its folder resolved) and what it stands for (everything resolved) must lie inside.
+    const auto realRoot = realPathOf (presetRoot);
+    const auto realFolder = realPathOf (file.getParentDirectory());
+    const auto realFile = realPathOf (file);
+
+    if (realRoot.empty() || realFolder.empty())
+        return PresetDeleteResult::failed;
+
+    if (realFolder != realRoot && ! isRealPathInside (realFolder, realRoot))
+        return PresetDeleteResult::outsideRoot;
+
+    if (realFile.empty())
+        return PresetDeleteResult::notPresetFile;
+
+    if (! isRealPathInside (realFile, realRoot))
+        return PresetDeleteResult::outsideRoot;
+
+    const auto realFactory = realPathOf (factoryFolder);
+
+    if (realFolder == realFactory || isRealPathInside (realFolder, realFactory) || isRealPathInside (realFile, realFactory))
+        return PresetDeleteResult::refusedFactory;
+
+    std::error_code error;
+
+    if (! std::filesystem::is_regular_file (realFile, error) || error)
+        return PresetDeleteResult::notPresetFile;
+
+    if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
+        return PresetDeleteResult::failed;
+
+    return PresetDeleteResult::deleted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetDeleteResult.h"
 #include "presets/PresetSaveResult.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,11 +20,41 @@ public:
                    const juce::File& applicationDataFolder);
 
     juce::StringArray listPresets() const;
-    juce::File resolvePresetFile (const juce::String& presetName) const;
-    void loadPresetFile (const juce::File& file);
 
+    // The lookup for a name of unknown origin: a bare name means the file in "User" when there is one,
+    // else the file in the preset root. Empty when the name is rejected; the file need not exist.
+    juce::File resolvePresetFile (const juce::String& presetName) const;
+
+    // A name exactly as listPresets() gave it: preset root / name + ".qel", with no lookup ("Live" is the
+    // file in the root even when "User" holds one of that name). Empty when the name cannot be a file
+    // inside the root.
+    juce::File resolveListedPresetFile (const juce::String& listedName) const;
+
+    // A slot's preset path: exact when the listing holds the name, otherwise resolvePresetFile's lookup.
+    juce::File findPresetFile (const juce::String& presetName) const;
+
+    // The name that listPresets() gives a file inside the root; empty for any other file.
+    juce::String getPresetNameOf (const juce::File& file) const;
+
+    // The file's parameter state ready for replaceState: the bypass and any parameter the file does not
+    // name keep their live values, older presets get both filters off. Invalid when the file cannot be read.
+    juce::ValueTree readPresetState (const juce::File& file) const;
+
+    // Applies readPresetState (file); false, with nothing changed, when the file cannot be read.
+    bool loadPresetFile (const juce::File& file);
+
+    // The target of a typed name in "User"; ask about overwriting when its file exists, then save to it.
+    PresetSaveTarget makeUserPresetTarget (const juce::String& rawName) const;
+
+    // Writes the live state to exactly the target's file, which must still lie directly in "User". The
+    // target's own failure comes back unchanged.
+    PresetSaveResult saveUserPresetTo (const PresetSaveTarget& target);
     PresetSaveResult saveUserPreset (const juce::String& rawName, juce::String& savedName);
     PresetSaveResult writePresetFileAtomically (const juce::File& target);
+
+    // Deletes this one file after checking it again: a regular ".qel" file inside the preset root but not
+    // in "Factory", and so is the real file behind it once links are followed.
+    PresetDeleteResult deletePresetFile (const juce::File& file);
 
     static bool findParamById (const juce::ValueTree& tree, const juce::String& id);
     void ensureParamPresent (juce::ValueTree& tree, const juce::String& id) const;
@@ -40,6 +71,7 @@ private:
     void installFactoryPresets();
     void keepMissingParametersAsTheyAre (juce::ValueTree& tree) const;
     bool isInsidePresetRoot (const juce::File& file) const;
+    PresetSaveResult checkUserPresetTarget (const juce::File& file) const;
 
     juce::AudioProcessorValueTreeState* parameterTree;
     juce::File presetRoot, factoryFolder, userFolder;

@@ -25,3 +25,18 @@ struct PresetSaveResult
     static PresetSaveResult ok() { return {}; }
     static PresetSaveResult fail (PresetSaveError kind, const juce::String& message) { return { kind, message }; }
 };
+
+// Where a typed name would be saved: the clean name, its preset name ("User/" + clean name) and the one
+// file that both the overwrite question and the save use. `result` holds the failure when the typed
+// name gives no such file.
+struct PresetSaveTarget
+{
+    PresetSaveResult result;
+    juce::String cleanName, presetName;
+    juce::File file;
+
+    bool isValid() const noexcept { return result.wasOk() && file != juce::File(); }
+
+    // Whether saving would replace a preset that is there now (the question to ask first).
+    bool wouldOverwrite() const { return isValid() && file.existsAsFile(); }
+};

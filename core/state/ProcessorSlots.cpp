@@ -463,7 +463,7 @@ void PivraAudioProcessor::ensureSlotBaseline (int slot)
 
 bool PivraAudioProcessor::presetFileExists (const juce::String& presetName) const
 {
-    const auto file = presetManager->resolvePresetFile (presetName);
+    const auto file = presetManager->findPresetFile (presetName);
     return file != juce::File() && file.existsAsFile();
 }
 

@@ -96,6 +96,9 @@ TEST (SlotConcurrency, HostStateCallsSlotOperationsAndAutomationInterleaveSafely
     const auto presetFile = processor.presetManager->getUserFolder().getChildFile ("Concurrent.qel");
     ASSERT_TRUE (presetFile.replaceWithText (stateWith (processor, { { "fx", 1.0 }, { "outGainDb", -1.5 } }).toXmlString()));
 
+    const auto saveTarget = processor.presetManager->makeUserPresetTarget ("Saved While Running");
+    ASSERT_TRUE (saveTarget.isValid());
+
     std::atomic<bool> stop { false };
     std::atomic<int> automationSteps { 0 };
 
@@ -147,10 +150,11 @@ TEST (SlotConcurrency, HostStateCallsSlotOperationsAndAutomationInterleaveSafely
 
                 case 5:
                 {
-                    const juce::ScopedLock load (lock);
-                    processor.startChangeHoldOff();
-                    processor.presetManager->loadPresetFile (presetFile);
-                    processor.setSlotPresetPath (processor.activeSlot.load(), "User/Concurrent");
+                    // The editor's preset actions, each one slot operation of the processor.
+                    if (random() % 2 == 0)
+                        processor.loadPresetIntoActiveSlot (presetFile, "User/Concurrent");
+                    else
+                        processor.saveActiveSlotAsPreset (saveTarget);
                     break;
                 }
 
