@@ -837,7 +837,10 @@ void PivraAudioProcessorEditor::raiseTopDialog()
     if (auto* host = topDialogHost.getComponent())
     {
         host->toFront (true);
-        host->grabKeyboardFocus();
+
+        // Only a dialog on screen can take the keys; a hidden editor's dialog gets them when it shows.
+        if (host->isShowing())
+            host->grabKeyboardFocus();
     }
 }
 

@@ -204,7 +204,7 @@ TEST_F (EditorActions, ClampLinkOfAMonoOutputFlashesButStaysPut)
     ASSERT_FALSE (editor->clampLinkButton.isEnabled());
     GestureCounter gestures (parameter (ParameterIds::clampLinkMode));
 
-    // A disabled button sends no click of its own: a direct click is what the keyboard path would do.
+    // A disabled button sends no click; a click that arrives by another way still changes nothing.
     click (editor->clampLinkButton);
     editor->buttonClicked (&editor->clampLinkButton);
     GuiTest::pump (30);
@@ -458,4 +458,21 @@ TEST_F (EditorActions, ClosingTheEditorWithDialogsOpenDeliversNoResult)
 
     EXPECT_TRUE (results.empty());
     EXPECT_EQ (host.getComponent(), nullptr);
+}
+
+// An editor that is not on screen (a host's closed window) still hosts a dialog; the keys wait for it to show.
+TEST_F (EditorActions, DialogInAnEditorOffScreenTripsNothing)
+{
+    editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+
+    showConfirm ("off screen");
+    ASSERT_EQ (editor->dialogHosts.size(), 1);
+    set (ParameterIds::bypassOn, 1.0f);
+    GuiTest::pump (60);
+    EXPECT_TRUE (isTopmost (*editor->dialogHosts.getFirst()));
+
+    editor->removeDialogOverlay (editor->dialogHosts.getFirst());
+    EXPECT_TRUE (editor->dialogHosts.isEmpty());
+    EXPECT_TRUE (results.empty());
 }
