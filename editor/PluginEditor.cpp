@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "toolkit/ThemeColours.h"
+#include "toolkit/dialog/EmbeddedDialogHost.h"
 
 #include <EmbeddedResources.h>
 
@@ -43,6 +44,7 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     calloutLookAndFeel = std::make_unique<TransparentCalloutLaf_Global>();
 
     processor.addChangeListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     seenStateChangeCounter = processor.stateChangeCounter.load();
     presetManager = processor.presetManager.get();
 
@@ -124,17 +126,7 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     presetLoadFlash.setOverlayColour (juce::Colour (0xFFFFFFFF));
     presetLoadFlash.setCornerRadius (0.0f);
 
-    // The panel's fades come with the button actions; until then it opens and closes at once.
-    settingsToggleButton.onClick = [this]
-    {
-        if (beingDestroyed)
-            return;
-
-        const auto on = settingsToggleButton.getToggleState();
-        settingsToggleButton.setButtonText (on ? "-" : "+");
-        settingsPanel.setVisible (on);
-        updateLayerOrder();
-    };
+    settingsToggleButton.onClick = [this] { onSettingsToggleClicked(); };
 
     // Panels.
     for (auto* panel : { &settingsPanel, &expertPanel })
@@ -287,7 +279,11 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
     for (auto* host : dialogHosts)
     {
         host->setLookAndFeel (nullptr);
-        // A dialog host's result callback is replaced by an empty one here, once dialogs are hosted.
+
+        // A dialog closed with the editor delivers no result.
+        if (auto* dialogHost = dynamic_cast<QelDialog::EmbeddedDialogHost*> (host))
+            dialogHost->setOnResult ({});
+
         removeChildComponent (host);
     }
 
@@ -304,6 +300,7 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
     // (inGainSlider, clampCeilSlider, outGainSlider, releaseKnob, inputHpfKnob, inputLpfKnob).
 
     calloutLookAndFeel.reset();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     processor.removeChangeListener (this);
 
     for (const auto* id : baselineParameterIds)
@@ -343,12 +340,6 @@ void PivraAudioProcessorEditor::componentVisibilityChanged (juce::Component&)
 void PivraAudioProcessorEditor::componentBeingDeleted (juce::Component&)
 {
     // Watches the preset call-out, which comes with the preset menu; nothing to do until then.
-}
-
-void PivraAudioProcessorEditor::buttonClicked (juce::Button*)
-{
-    // The actions of the top-bar and panel buttons (slots, preset stepping, panel settings, links) come
-    // with their own issue; the attached buttons already reach their parameters.
 }
 
 void PivraAudioProcessorEditor::resized()
@@ -609,16 +600,6 @@ void PivraAudioProcessorEditor::updateShortcutsButton()
     shortcutsButton.repaint();
 }
 
-void PivraAudioProcessorEditor::toggleInfoPanel()
-{
-    if (beingDestroyed)
-        return;
-
-    // The panel's fades come with the button actions; until then it opens and closes at once.
-    infoPanel.setVisible (! infoPanel.isVisible());
-    updateLayerOrder();
-}
-
 void PivraAudioProcessorEditor::updateExpertPanelVisibility()
 {
     expertPanel.setVisible (expertPanelShown);
@@ -856,7 +837,10 @@ void PivraAudioProcessorEditor::raiseTopDialog()
     if (auto* host = topDialogHost.getComponent())
     {
         host->toFront (true);
-        host->grabKeyboardFocus();
+
+        // Only a dialog on screen can take the keys; a hidden editor's dialog gets them when it shows.
+        if (host->isShowing())
+            host->grabKeyboardFocus();
     }
 }
 

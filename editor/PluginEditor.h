@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LinkLauncher.h"
 #include "editor/PresetOrder.h"
 #include "plugin/PluginProcessor.h"
 #include "toolkit/AnimatedPivraTextButton.h"
@@ -13,11 +14,13 @@
 #include "toolkit/InfoPanelToggleButton.h"
 #include "toolkit/KobrixHitboxLNF.h"
 #include "toolkit/PivraLookAndFeel.h"
+#include "toolkit/dialog/DialogParent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,7 +33,9 @@ class PivraAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public juce::Button::Listener,
                                   public juce::ChangeListener,
                                   public juce::AudioProcessorValueTreeState::Listener,
-                                  public juce::AsyncUpdater
+                                  public juce::AsyncUpdater,
+                                  public QelDialog::DialogParent,
+                                  public juce::FocusChangeListener
 {
 public:
     explicit PivraAudioProcessorEditor (PivraAudioProcessor& processorToEdit);
@@ -62,6 +67,25 @@ public:
     void updateSlotButtons();
     // The stacking order of the children; nearly every action ends with it.
     void updateLayerOrder();
+
+    //==============================================================================
+    // Button actions, panels, links and dialog hosting (PluginEditorActions.cpp).
+    void onSettingsToggleClicked();
+    // Dialog overlays stack over everything, newest on top; the top one holds the keys.
+    juce::Component* hostDialogOverlay (std::unique_ptr<juce::Component>& host) override;
+    void removeDialogOverlay (juce::Component* host) override;
+    void focusGained (FocusChangeType cause) override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
+    // The preset browser's entry points from the top bar (PluginEditorPresets.cpp).
+    void stepPreset (int direction);
+    void togglePresetMenu();
+    void dismissPresetMenu();
+
+    // Opens the manual and website addresses; tests put their own in its place.
+    PivraLinks::LinkLauncher linkLauncher { PivraLinks::openInDefaultBrowser };
+    // Where the keys were in the top dialog, for when the window's focus comes back late.
+    juce::Component::SafePointer<juce::Component> focusInTopDialog;
 
     // The preset list and its orders (the rules live in PresetOrder).
     void rebuildPresetList();
@@ -186,6 +210,12 @@ private:
     void raisePanelsOverVeil();
     void raiseTopDialog();
     void refreshAllFromProcessor();
+
+    void flashClickedButton (BarButton& button);
+    // One host gesture: the parameter moves from its integer value v to next (v); false when it is missing.
+    bool changeParameterByButton (const char* parameterId, const std::function<int (int)>& next);
+    void fadePanelIn (juce::Component& panel);
+    void fadePanelOut (juce::Component& panel);
 
     void detachControlCallbacks();
     void releaseParameterAttachments();

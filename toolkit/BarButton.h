@@ -42,6 +42,11 @@ public:
     void setSelected (bool shouldBeSelected);
 
     bool isSelected() const noexcept { return selected; }
+    float getCornerRadius() const noexcept { return cornerRadius; }
+    bool isTopLeftRounded() const noexcept { return roundTopLeft; }
+    bool isTopRightRounded() const noexcept { return roundTopRight; }
+    bool isBottomLeftRounded() const noexcept { return roundBottomLeft; }
+    bool isBottomRightRounded() const noexcept { return roundBottomRight; }
     float getHoverAmount() const noexcept { return hover.get(); }
     const juce::Font& getFont() const noexcept { return font; }
 

@@ -332,9 +332,10 @@ TEST_F (EmbeddedDialogs, TheNameDialogTakesTheTypedNameAsTyped)
     EXPECT_EQ (results, std::vector<int> { 1 });
     EXPECT_EQ (names, juce::StringArray { "  ../Drums/Snare.qel " });
 
-    // Nothing of it went to disk: the toolkit only passes the text on.
+    // Nothing of it went to disk: the toolkit only passes the text on. (Earlier tests of the same process may
+    // have installed the factory presets there.)
     juce::Array<juce::File> files;
-    juce::File::getSpecialLocation (juce::File::userHomeDirectory).findChildFiles (files, juce::File::findFiles, true, "*.qel");
+    juce::File::getSpecialLocation (juce::File::userHomeDirectory).findChildFiles (files, juce::File::findFiles, true, "*Snare*");
     EXPECT_TRUE (files.isEmpty());
 
     // CANCEL hands the text back too; Escape in the field leaves the dialog open.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+// The two addresses the info panel opens, and the seam through which the editor opens them. The addresses
+// are fixed at compile time; nothing the user or a preset supplies ever reaches the browser.
+namespace PivraLinks
+{
+    inline constexpr const char* manualUrl = "https://pivra.audio/manual/";
+    inline constexpr const char* websiteUrl = "https://pivra.audio/";
+
+    // An https address of plain URL characters only: no spaces, quotes, percent escapes or shell metacharacters.
+    constexpr bool isSafeLinkAddress (std::string_view address) noexcept
+    {
+        constexpr std::string_view scheme = "https://";
+
+        if (address.size() <= scheme.size() || address.substr (0, scheme.size()) != scheme)
+            return false;
+
+        for (const auto c : address)
+        {
+            const auto plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                               || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+
+            if (! plain)
+                return false;
+        }
+
+        return true;
+    }
+
+    static_assert (isSafeLinkAddress (manualUrl));
+    static_assert (isSafeLinkAddress (websiteUrl));
+
+    // Opens an address; the editor holds one and tests put their own in its place, so no browser starts.
+    using LinkLauncher = std::function<void (const char* address)>;
+
+    // Hands a safe address to the platform's default browser; anything else is dropped. The browser's
+    // answer is not waited for.
+    void openInDefaultBrowser (const char* address);
+}
