@@ -7,8 +7,8 @@
 // are fixed at compile time; nothing the user or a preset supplies ever reaches the browser.
 namespace PivraLinks
 {
-    inline constexpr const char* manualUrl = "https://pivra.audio/manual/";
-    inline constexpr const char* websiteUrl = "https://pivra.audio/";
+    inline constexpr const char* manualUrl = "https://kobrix.audio/pivra/manual/";
+    inline constexpr const char* websiteUrl = "https://kobrix.audio/";
 
     // An https address of plain URL characters only: no spaces, quotes, percent escapes or shell metacharacters.
     constexpr bool isSafeLinkAddress (std::string_view address) noexcept

@@ -283,7 +283,7 @@ TEST_F (EditorActions, LinkAddressesAreFixedHttpsAddresses)
     for (const auto* address : { PivraLinks::manualUrl, PivraLinks::websiteUrl })
         EXPECT_TRUE (juce::String (address).startsWith ("https://")) << address;
 
-    for (const auto* address : { "http://pivra.audio/", "https://", "https://a b", "https://x/\"&calc", "https://x/%20",
+    for (const auto* address : { "http://kobrix.audio/", "https://", "https://a b", "https://x/\"&calc", "https://x/%20",
                                  "javascript:alert(1)", "file:///etc/passwd", "" })
         EXPECT_FALSE (PivraLinks::isSafeLinkAddress (address)) << address;
 
