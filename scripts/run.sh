@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the plug-in, installs the VST3 into ~/.vst3 and runs a demo
-# signal through the installed module in the test host, printing what it did.
+# signal through the installed module in the test host, printing what it did, then opens the installed
+# module's editor on a virtual display with the signal still running and writes a picture of it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -18,7 +19,9 @@ rm -rf "$HOME/.vst3/Pivra.vst3"
 cp -R "$REPO_ROOT/build/Pivra_artefacts/Release/VST3/Pivra.vst3" "$HOME/.vst3/"
 echo "installed $HOME/.vst3/Pivra.vst3"
 
-step "Demo: a signal through the installed module with the factory preset \"$PRESET\""
+step "Demo: a signal through the installed module with the factory preset \"$PRESET\", then its editor"
 mkdir -p "$REPO_ROOT/build/demo"
-"$REPO_ROOT/build/tests/host/pivra_host" --module "$HOME/.vst3/Pivra.vst3" --preset "$PRESET" \
-    --seconds 4 --out "$REPO_ROOT/build/demo/pivra-demo.wav"
+# The editor needs a display: a virtual one of its own, whether or not there is a real one.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+    "$REPO_ROOT/build/tests/host/pivra_host" --module "$HOME/.vst3/Pivra.vst3" --preset "$PRESET" \
+    --seconds 4 --out "$REPO_ROOT/build/demo/pivra-demo.wav" --editor-shot "$REPO_ROOT/build/demo/pivra-editor.png"

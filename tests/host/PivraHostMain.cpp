@@ -1,12 +1,16 @@
 // pivra_host: loads a Pivra VST3 bundle the way a host does, selects a factory preset, runs the demo
 // signal through it, writes the result as a WAV file and prints what it did, with the meter readings
-// taken through the module's meter tap.
+// taken through the module's meter tap; on request it then opens the module's editor, with the signal
+// still running through it, and writes a picture of it.
 
 #include "DemoSignal.h"
 #include "FactoryPresetState.h"
+#include "HostDisplay.h"
+#include "HostedEditorWindow.h"
 #include "Vst3TestHost.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,13 +22,16 @@ namespace
     constexpr int blockSize = 512;
 
     const char* const usage =
-        "usage: pivra_host [--module PATH] [--preset NAME] [--seconds S] [--out FILE] [--home DIR]\n"
+        "usage: pivra_host [--module PATH] [--preset NAME] [--seconds S] [--out FILE] [--home DIR] [--editor-shot PNG]\n"
         "  --module   the .vst3 bundle (default: the one this build made)\n"
         "  --preset   a factory preset, such as \"Drum Bus\" (default: Default)\n"
         "  --seconds  length of the demo signal, 0.05 to 600 (default: 4)\n"
         "  --out      the WAV file to write (default: pivra-demo.wav)\n"
         "  --home     the home folder the module sees; without it a temporary one is used and removed,\n"
-        "             so nothing is written into the real home unless asked\n";
+        "             so nothing is written into the real home unless asked\n"
+        "  --editor-shot  after the demo, opens the module's editor through its VST3 view while the demo\n"
+        "             signal keeps running for half a second, and writes the editor's window as a PNG file\n"
+        "             (needs a display: run it under xvfb-run where there is none)\n";
 
     struct Options
     {
@@ -33,6 +40,7 @@ namespace
         double seconds = 4.0;
         juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile ("pivra-demo.wav");
         juce::File home;
+        juce::File editorShot;
     };
 
     // Fills the options; false with a message for anything it does not understand.
@@ -42,7 +50,7 @@ namespace
         {
             const auto& arg = args[i];
             const auto option = arg.text.upToFirstOccurrenceOf ("=", false, false);
-            const auto known = juce::StringArray { "--module", "--preset", "--seconds", "--out", "--home" }.contains (option);
+            const auto known = juce::StringArray { "--module", "--preset", "--seconds", "--out", "--home", "--editor-shot" }.contains (option);
 
             if (! known)
             {
@@ -69,12 +77,19 @@ namespace
             else if (option == "--preset")  options.preset = value;
             else if (option == "--out")     options.out = path;
             else if (option == "--home")    options.home = path;
+            else if (option == "--editor-shot") options.editorShot = path;
             else if (option == "--seconds") options.seconds = value.getDoubleValue();
         }
 
         if (! (options.seconds >= 0.05 && options.seconds <= 600.0))
         {
             problem = "--seconds must lie between 0.05 and 600";
+            return false;
+        }
+
+        if (options.editorShot != juce::File() && ! HostDisplay::isAvailable())
+        {
+            problem = "--editor-shot needs a display (DISPLAY is not set): run it under xvfb-run";
             return false;
         }
 
@@ -182,9 +197,84 @@ namespace
         std::cout << "  " << juce::String (label).paddedRight (' ', 11) << ": " << text << "\n";
     }
 
+    // Opens the editor through the module's VST3 view, runs the signal through the instance in real time for
+    // half a second so that the editor's meters show it, and writes what the module drew as a PNG file.
+    bool shootEditor (Vst3TestHost& host, const juce::AudioBuffer<float>& signal, const juce::File& png, juce::String& error)
+    {
+        auto window = HostedEditorWindow::open (host.instance(), { 40, 40 }, error);
+
+        if (window == nullptr)
+            return false;
+
+        if (! window->waitForPluginWindow (5000))
+        {
+            error = "the module's editor window did not appear";
+            return false;
+        }
+
+        constexpr double runMilliseconds = 500.0;
+        juce::AudioBuffer<float> block (signal.getNumChannels(), blockSize);
+        int blocks = 0;
+
+        host.prepare (sampleRate, blockSize);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        while (juce::Time::getMillisecondCounterHiRes() - start < runMilliseconds)
+        {
+            const auto from = (blocks * blockSize) % (signal.getNumSamples() - blockSize);
+
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                block.copyFrom (ch, 0, signal, ch, from, blockSize);
+
+            host.processBlock (block);
+            ++blocks;
+
+            // The editor's messages are handled until the next block is due, as a live host's audio paces it.
+            const auto due = start + blocks * blockSize * 1000.0 / sampleRate;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (std::max (1, (int) (due - juce::Time::getMillisecondCounterHiRes())));
+        }
+
+        // Taken while the meters still show the signal, before the instance stops.
+        const auto picture = window->grabPluginWindow (error);
+        host.release();
+
+        const auto& editor = window->editor();
+        line ("editor", juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight())
+                            + ", opened through the module's VST3 view; the demo signal ran through it for "
+                            + juce::String (blocks) + " blocks while it was open");
+        window.reset();
+
+        for (const auto& problem : HostDisplay::takeErrors())
+            line ("warning", problem);
+
+        if (! picture.isValid())
+            return false;
+
+        png.getParentDirectory().createDirectory();
+        png.deleteFile();
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat format;
+
+        if (! out.openedOk() || ! format.writeImageToStream (picture, out))
+        {
+            error = "could not write " + png.getFullPathName();
+            return false;
+        }
+
+        out.flush();
+        line ("wrote", png.getFullPathName() + " (" + juce::String (picture.getWidth()) + " x " + juce::String (picture.getHeight())
+                           + ", read back from the display)");
+        return true;
+    }
+
     int run (const Options& options)
     {
         const HostHome home (options.home);
+
+        // Before the framework opens the display: the module's editor shares this process's X handling.
+        if (options.editorShot != juce::File())
+            HostDisplay::prepare();
+
         const juce::ScopedJuceInitialiser_GUI framework;
 
         juce::String error;
@@ -266,6 +356,13 @@ namespace
 
         line ("wrote", options.out.getFullPathName() + " (" + juce::String (audio.getNumChannels()) + " channels, "
                            + juce::String (sampleRate, 0) + " Hz, 32-bit float, " + juce::String (audio.getNumSamples()) + " frames)");
+
+        if (options.editorShot != juce::File() && ! shootEditor (*host, input, options.editorShot, error))
+        {
+            std::cerr << "pivra_host: " << error << "\n";
+            return 1;
+        }
+
         return 0;
     }
 }

@@ -129,24 +129,37 @@ bool Vst3TestHost::setLayout (const juce::AudioChannelSet& input, const juce::Au
 
 void Vst3TestHost::process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize, const BlockCallback& afterEachBlock)
 {
-    jassert (audio.getNumChannels() >= std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()));
-
-    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    plugin->prepareToPlay (sampleRate, blockSize);
-
-    juce::MidiBuffer midi;
+    prepare (sampleRate, blockSize);
 
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
                                         std::min (blockSize, audio.getNumSamples() - start));
-        plugin->processBlock (block, midi);
-        midi.clear();
+        processBlock (block);
 
         if (afterEachBlock)
             afterEachBlock (block);
     }
 
+    release();
+}
+
+void Vst3TestHost::prepare (double sampleRate, int blockSize)
+{
+    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+}
+
+void Vst3TestHost::processBlock (juce::AudioBuffer<float>& block)
+{
+    jassert (block.getNumChannels() >= std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()));
+
+    juce::MidiBuffer noMidi;
+    plugin->processBlock (block, noMidi);
+}
+
+void Vst3TestHost::release()
+{
     plugin->releaseResources();
 }
 

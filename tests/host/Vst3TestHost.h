@@ -37,6 +37,12 @@ public:
     using BlockCallback = std::function<void (const juce::AudioBuffer<float>& processedBlock)>;
     void process (juce::AudioBuffer<float>& audio, double sampleRate, int blockSize, const BlockCallback& afterEachBlock = {});
 
+    // The same, a block at a time as a host's audio thread runs it: prepare, any number of blocks of at most
+    // blockSize samples (on one thread at a time), release.
+    void prepare (double sampleRate, int blockSize);
+    void processBlock (juce::AudioBuffer<float>& block);
+    void release();
+
     // The instance's meter values, read through the module's meter tap; false when it offers none.
     bool readMeters (PivraMeterReadings& readings) const;
 
