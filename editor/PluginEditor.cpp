@@ -62,6 +62,9 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     gritBackground->gritImage = gritBackgroundImage;
     gritBackground->repaint();
     gritBackground->setBounds (getLocalBounds());
+    // The meters repaint every tick while audio runs; drawing the large images scaled down under them each
+    // time would cost more than the meters themselves, so the layer keeps its picture at the screen's scale.
+    gritBackground->setBufferedToImage (true);
     addAndMakeVisible (*gritBackground);
     gritBackground->toBack();
 
