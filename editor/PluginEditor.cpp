@@ -64,6 +64,9 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     gritBackground->gritImage = gritBackgroundImage;
     gritBackground->repaint();
     gritBackground->setBounds (getLocalBounds());
+    // The meters repaint every tick while audio runs; drawing the large images scaled down under them each
+    // time would cost more than the meters themselves, so the layer keeps its picture at the screen's scale.
+    gritBackground->setBufferedToImage (true);
     addAndMakeVisible (*gritBackground);
     gritBackground->toBack();
 
@@ -135,10 +138,9 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
         panel->setOpaque (false);
     }
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &modeButton, &limiterModeButton, &clampLinkButton, &hpfLabel, &lpfLabel })
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &modeButton, &limiterModeButton, &clampLinkButton, &inputHpfKnob,
+                                                                        &inputLpfKnob, &hpfLabel, &lpfLabel })
         settingsPanel.addAndMakeVisible (*c);
-
-    // The filter knobs (inputHpfKnob, inputLpfKnob) join the settings panel here, once the interactive slider exists.
 
     for (auto* button : { &clipShapeOneButton, &clipShapeTwoButton, &inputFilterButton })
         expertPanel.addAndMakeVisible (*button);
@@ -204,7 +206,8 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     versionLabel.setJustificationType (juce::Justification::centred);
     versionLabel.setInterceptsMouseClicks (false, false);
 
-    // The level meter and then the gain-reduction meter are added here, visible, once they exist.
+    addAndMakeVisible (levelMeter);
+    addAndMakeVisible (gainReductionMeter);
 
     for (auto* button : characterButtons())
         setupCharacterButton (*button);
@@ -222,9 +225,37 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     for (size_t i = 0; i < characterFlashes.size(); ++i)
         attachFlashOverlay (*characterButtons()[i], characterFlashes[i]);
 
-    // The three vertical sliders (pink, white, pink thumbs; no painted value), the release knob and the two
-    // filter knobs are set up here, then their six attachments (inGainDb, clampCeilDb, outGainDb, releaseMs,
-    // inputHpf, inputLpf).
+    // The faders show their values in their caption labels, not painted over themselves.
+    setupVerticalSlider (inGainSlider, *pinkThumbLookAndFeel);
+    setupVerticalSlider (clampCeilSlider, *whiteThumbLookAndFeel);
+    setupVerticalSlider (outGainSlider, *pinkThumbLookAndFeel);
+
+    for (auto* slider : { &inGainSlider, &clampCeilSlider, &outGainSlider })
+        slider->drawValueText = false;
+
+    for (auto* slider : { &inGainSlider, &clampCeilSlider, &outGainSlider, &releaseKnob })
+        slider->setWantsKeyboardFocus (false);
+
+    releaseKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    releaseKnob.setLookAndFeel (knobLookAndFeel.get());
+    addAndMakeVisible (releaseKnob);
+    releaseKnob.setColour (juce::Slider::textBoxTextColourId, ThemeColours::darkGrey);
+    releaseKnob.setValueFont (EmbeddedTypefaces::getJostFamilyName(), juce::Font::bold);
+    releaseKnob.valueFontHeight = 21.0f;
+
+    setupFilterKnob (inputHpfKnob);
+    setupFilterKnob (inputLpfKnob);
+    // Lets the knobs take "off" as typed text.
+    inputHpfKnob.getProperties().set ("filterParam", ParameterIds::inputHpf);
+    inputLpfKnob.getProperties().set ("filterParam", ParameterIds::inputLpf);
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    inGainAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::inGainDb, inGainSlider);
+    clampCeilAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::clampCeilDb, clampCeilSlider);
+    outGainAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::outGainDb, outGainSlider);
+    releaseAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::releaseMs, releaseKnob);
+    inputHpfAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::inputHpf, inputHpfKnob);
+    inputLpfAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::inputLpf, inputLpfKnob);
 
     setupFilterLabel (hpfLabel, "hpf");
     setupFilterLabel (lpfLabel, "lpf");
@@ -245,7 +276,10 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
         label->setVisible (true);
     }
 
-    // Each caption becomes the value label of its slider here (IN, CLAMP, OUT), once the slider exists.
+    // Each caption is its fader's value label; the fader keeps the caption to put back.
+    inGainSlider.setValueLabel (&inLabel);
+    clampCeilSlider.setValueLabel (&clampLabel);
+    outGainSlider.setValueLabel (&outLabel);
 
     if (! presetListBuilt)
         rebuildPresetList();
@@ -296,8 +330,9 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
     detachControlCallbacks();
     releaseParameterAttachments();
 
-    // Each interactive slider's open inline value entry is closed here without applying its text
-    // (inGainSlider, clampCeilSlider, outGainSlider, releaseKnob, inputHpfKnob, inputLpfKnob).
+    // A value still being typed is dropped, not applied: the attachments are gone already.
+    for (auto* slider : interactiveSliders())
+        slider->dismissInlineEditor();
 
     calloutLookAndFeel.reset();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
@@ -311,7 +346,8 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
     for (auto* button : characterButtons())
         button->setLookAndFeel (nullptr);
 
-    // The six sliders and knobs drop their look-and-feels here, before any look-and-feel goes.
+    for (auto* slider : { &inGainSlider, &outGainSlider, &clampCeilSlider, &releaseKnob, &inputHpfKnob, &inputLpfKnob })
+        slider->setLookAndFeel (nullptr);
 
     infoPanelToggle.setLookAndFeel (nullptr);
     hitboxLookAndFeel.reset();
@@ -363,7 +399,8 @@ void PivraAudioProcessorEditor::resized()
     modeButton.setBounds (48, 24, 128, 32);
     clampLinkButton.setBounds (48, 64, 128, 32);
     limiterModeButton.setBounds (48, 104, 128, 32);
-    // The filter knobs: inputHpfKnob (40, 148, 64, 64) and inputLpfKnob (120, 148, 64, 64) in the settings panel.
+    inputHpfKnob.setBounds (40, 148, 64, 64);
+    inputLpfKnob.setBounds (120, 148, 64, 64);
     hpfLabel.setBounds (40, 220, 64, 16);
     lpfLabel.setBounds (120, 220, 64, 16);
     versionLabel.setBounds (16, 248, 192, 16);
@@ -375,11 +412,13 @@ void PivraAudioProcessorEditor::resized()
     manualButton.setBounds (56, 152, 128, 32);
     websiteButton.setBounds (56, 192, 128, 32);
     shortcutsButton.setBounds (56, 232, 128, 32);
-    // The sliders: inGainSlider (41, 96, 72, 336), clampCeilSlider (137, 96, 40, 336), outGainSlider
-    // (201, 96, 72, 336) and releaseKnob (312, 128, 96, 96).
+    inGainSlider.setBounds (41, 96, 72, 336);
+    clampCeilSlider.setBounds (137, 96, 40, 336);
+    outGainSlider.setBounds (201, 96, 72, 336);
     inLabel.setBounds (32, 412, 96, 32);
     clampLabel.setBounds (112, 412, 96, 32);
     outLabel.setBounds (192, 412, 96, 32);
+    releaseKnob.setBounds (312, 128, 96, 96);
     warmButton.setBounds (424, 128, 64, 32);
     claraButton.setBounds (504, 128, 64, 32);
     trafoButton.setBounds (424, 176, 64, 32);
@@ -390,7 +429,8 @@ void PivraAudioProcessorEditor::resized()
     for (size_t i = 0; i < characterFlashes.size(); ++i)
         characterFlashes[i].setBounds (characterButtons()[i]->getBounds());
 
-    // The meters: gainReductionMeter (616, 128, 48, 272) and levelMeter (696, 128, 48, 272).
+    gainReductionMeter.setBounds (616, 128, 48, 272);
+    levelMeter.setBounds (696, 128, 48, 272);
     bypassDimOverlay.setBounds (0, topBarHeight, w, std::max (0, h - topBarHeight));
 
     updateLayerOrder();
@@ -525,8 +565,9 @@ void PivraAudioProcessorEditor::applyGritColours (bool on)
     const auto captionColour = on ? ThemeColours::white : ThemeColours::darkGrey;
     inLabel.setColour (juce::Label::textColourId, captionColour);
     outLabel.setColour (juce::Label::textColourId, captionColour);
-    // The value-box texts follow here once the sliders exist: inGainSlider and outGainSlider as the captions,
-    // clampCeilSlider FFEA7993 with grit and FF1C1C1C without.
+    inGainSlider.setColour (juce::Slider::textBoxTextColourId, captionColour);
+    outGainSlider.setColour (juce::Slider::textBoxTextColourId, captionColour);
+    clampCeilSlider.setColour (juce::Slider::textBoxTextColourId, on ? ThemeColours::accentPink : ThemeColours::nearBlack);
     inLabel.repaint();
     outLabel.repaint();
 }
@@ -648,8 +689,11 @@ void PivraAudioProcessorEditor::updateLayerOrder()
         if (flash.isVisible())
             raise (*this, flash);
 
-    // An interactive slider's inline value capsule goes here once it exists: over the controls, panels and
+    // A fader's value capsule opens over its caption, a child of the editor: over the controls, panels and
     // flashes, under the call-outs and the dialogs.
+    for (auto* slider : interactiveSliders())
+        if (auto* capsule = slider->getInlineCapsule())
+            raise (*this, *capsule);
 
     for (auto* callout : { presetCallout.getComponent(), stateCallout.getComponent() })
         if (callout != nullptr && callout->isShowing())
@@ -736,6 +780,11 @@ std::array<BarButton*, 9> PivraAudioProcessorEditor::panelButtons() noexcept
              &inputFilterButton, &manualButton, &websiteButton, &shortcutsButton };
 }
 
+std::array<InteractiveSlider*, 6> PivraAudioProcessorEditor::interactiveSliders() noexcept
+{
+    return { &inGainSlider, &clampCeilSlider, &outGainSlider, &releaseKnob, &inputHpfKnob, &inputLpfKnob };
+}
+
 std::array<AnimatedPivraTextButton*, 6> PivraAudioProcessorEditor::characterButtons() noexcept
 {
     return { &warmButton, &trafoButton, &tubeButton, &claraButton, &gritButton, &fxButton };
@@ -802,6 +851,29 @@ void PivraAudioProcessorEditor::setupFilterLabel (juce::Label& label, const juce
     label.setInterceptsMouseClicks (false, false);
 }
 
+void PivraAudioProcessorEditor::setupVerticalSlider (InteractiveSlider& slider, juce::LookAndFeel& thumbLookAndFeel)
+{
+    slider.setSliderStyle (juce::Slider::LinearVertical);
+    slider.setLookAndFeel (&thumbLookAndFeel);
+    slider.setColour (juce::Slider::textBoxTextColourId, ThemeColours::nearBlack);
+    slider.valueFontHeight = 18.0f;
+    // A drag moves the value from where it was instead of jumping to the pointer.
+    slider.setSliderSnapsToMousePosition (false);
+    addAndMakeVisible (slider);
+}
+
+void PivraAudioProcessorEditor::setupFilterKnob (InteractiveSlider& knob)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setLookAndFeel (smallWhiteKnobLookAndFeel.get());
+    knob.setColour (juce::Slider::textBoxTextColourId, ThemeColours::nearBlack);
+    knob.displayAsInteger = true;
+    knob.valueDecimals = 0;
+    knob.setValueFont (EmbeddedTypefaces::getMontserratFamilyName(), juce::Font::plain);
+    knob.valueFontHeight = 16.0f;
+    knob.setWantsKeyboardFocus (false);
+}
+
 void PivraAudioProcessorEditor::showBypassVeilAtOnce (bool on)
 {
     bypassDimShown = on;
@@ -860,7 +932,12 @@ void PivraAudioProcessorEditor::detachControlCallbacks()
 
 void PivraAudioProcessorEditor::releaseParameterAttachments()
 {
-    // The six slider attachments go first here, once the sliders exist.
+    inGainAttachment.reset();
+    outGainAttachment.reset();
+    clampCeilAttachment.reset();
+    releaseAttachment.reset();
+    inputHpfAttachment.reset();
+    inputLpfAttachment.reset();
     warmAttachment.reset();
     trafoAttachment.reset();
     tubeAttachment.reset();

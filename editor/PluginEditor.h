@@ -12,7 +12,9 @@
 #include "toolkit/InfoPanel.h"
 #include "toolkit/InfoPanelDismissLayer.h"
 #include "toolkit/InfoPanelToggleButton.h"
+#include "toolkit/InteractiveSlider.h"
 #include "toolkit/KobrixHitboxLNF.h"
+#include "toolkit/MeterBars.h"
 #include "toolkit/PivraLookAndFeel.h"
 #include "toolkit/dialog/DialogParent.h"
 
@@ -103,6 +105,10 @@ public:
     static ColourSet getInfoButtonColours (bool on);
     static ColourSet getLimiterButtonColours (int mode);
 
+    // The meters under the names the editor gives them.
+    using PivraLEDBar = LevelMeterBar;
+    using PivraGRBar = GainReductionMeterBar;
+
     static constexpr int editorWidth = 800;
     static constexpr int editorHeight = 480;
     static constexpr int topBarHeight = 64;
@@ -166,8 +172,8 @@ public:
     InfoPanelToggleButton infoPanelToggle { "infoPanelToggle" };
 
     // Parameter attachments, deleted in this order by the teardown.
-    // The six slider attachments (inGainDb, outGainDb, clampCeilDb, releaseMs, inputHpf, inputLpf) go
-    // first here, once the interactive slider exists.
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inGainAttachment, outGainAttachment,
+        clampCeilAttachment, releaseAttachment, inputHpfAttachment, inputLpfAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> warmAttachment, trafoAttachment, tubeAttachment,
         claraAttachment, gritAttachment, fxAttachment, bypassAttachment;
 
@@ -175,8 +181,10 @@ public:
     PivraButtonLAF characterButtonLookAndFeel;
     AnimatedPivraTextButton warmButton { "warm" }, trafoButton { "trafo" }, tubeButton { "tube" },
                             claraButton { "clara" }, gritButton { "grit" }, fxButton { "fx" };
-    // The three vertical interactive sliders (inGainSlider, outGainSlider, clampCeilSlider), releaseKnob and
-    // the two filter knobs (inputHpfKnob, inputLpfKnob, in the settings panel) go here.
+    InteractiveSlider inGainSlider, outGainSlider, clampCeilSlider;
+    InteractiveSlider releaseKnob;
+    // In the settings panel.
+    InteractiveSlider inputHpfKnob, inputLpfKnob;
     juce::Label inLabel, clampLabel, outLabel;
     juce::Label hpfLabel, lpfLabel;
     std::unique_ptr<PivraThumbLAF> whiteThumbLookAndFeel;
@@ -184,8 +192,8 @@ public:
     std::unique_ptr<PivraKnobLAF> knobLookAndFeel;
     std::unique_ptr<PivraSmallWhiteKnobLAF> smallWhiteKnobLookAndFeel;
     bool expertPanelShown = false;
-    // The output level meter (levelMeter) and the gain-reduction meter (gainReductionMeter), both made with
-    // the processor, go here.
+    PivraLEDBar levelMeter { processor };
+    PivraGRBar gainReductionMeter { processor };
     PivraLookAndFeel editorLookAndFeel;
 
     // Overlays.
@@ -205,6 +213,9 @@ private:
     void attachFlashOverlay (AnimatedPivraTextButton& button, EphemeralOverlay& overlay);
     void setupCaptionLabel (juce::Label& label, juce::Colour colour);
     void setupFilterLabel (juce::Label& label, const juce::String& text);
+    void setupVerticalSlider (InteractiveSlider& slider, juce::LookAndFeel& thumbLookAndFeel);
+    void setupFilterKnob (InteractiveSlider& knob);
+    std::array<InteractiveSlider*, 6> interactiveSliders() noexcept;
 
     void showBypassVeilAtOnce (bool on);
     void raisePanelsOverVeil();

@@ -338,7 +338,7 @@ TEST_F (PluginEditor, ClosesWhileAnotherThreadProcessesAndAutomates)
         }
     });
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 50; ++i)
     {
         auto editor = openEditor();
         GuiTest::pump (i % 4 == 0 ? 40 : 5);
