@@ -253,7 +253,6 @@ namespace
         std::map<juce::String, juce::String> userBackup;
         std::vector<juce::File> created;
         std::vector<std::pair<juce::File, juce::MemoryBlock>> restoreLater;
-        juce::String commitTitle;
     };
 }
 
@@ -562,8 +561,8 @@ TEST_F (EditorPresets, SaveFailuresAreReportedByKindAndWriteNothing)
     ASSERT_TRUE (blocker.createDirectory());
     chooseAction (PresetRowKind::saveAction);
     typeNameAndReturn ("Blocked");
-    EXPECT_TRUE (topTitle() == "Commit Error" || topTitle() == "Preset Folder Error" || topTitle() == "No Write Access") << topTitle();
-    commitTitle = topTitle();
+    EXPECT_EQ (topTitle(), "Commit Error");
+    EXPECT_EQ (topMessage(), "The preset file could not replace the target file.");
     answerTopConfirm (true);
     EXPECT_TRUE (blocker.isDirectory());
     EXPECT_EQ (slotPath(), "Factory/Default");
@@ -580,4 +579,119 @@ TEST_F (EditorPresets, SaveFailuresAreReportedByKindAndWriteNothing)
     EXPECT_TRUE (userFolder.deleteFile());
     ASSERT_TRUE (aside.moveFileTo (userFolder));
     EXPECT_EQ (slotPath(), "Factory/Default");
+}
+
+TEST_F (EditorPresets, DeleteRemovesExactlyTheFileItAskedAbout)
+{
+    GuiTest::ManualClock clock;
+    const auto rootLive = writePreset ("Live", param ("outGainDb", 4.0));
+    const auto userLive = writePreset ("User/Live", param ("outGainDb", -6.0));
+    const auto kick = writePreset ("User/Drums/Kick", param ("outGainDb", -1.5));
+    openEditor();
+
+    // The root's "Live" beside "User/Live": only the root's file goes, and the slot returns to the default.
+    chooseInBrowser ("Live");
+    chooseAction (PresetRowKind::deleteAction);
+    EXPECT_EQ (topTitle(), "Delete Preset");
+    EXPECT_EQ (topMessage(), "Are you sure you want to permanently delete\n\"Live\"?");
+    answerTopConfirm (true);
+    EXPECT_FALSE (rootLive.exists());
+    EXPECT_TRUE (userLive.existsAsFile());
+    EXPECT_EQ (slotPath(), "Factory/Default");
+    EXPECT_EQ (editor->presetDisplayButton.getButtonText(), " Default ");
+
+    // Cancel keeps the file.
+    chooseInBrowser ("User/Drums/Kick");
+    chooseAction (PresetRowKind::deleteAction);
+    EXPECT_EQ (topMessage(), "Are you sure you want to permanently delete\n\"Kick\"?");
+    answerTopConfirm (false);
+    EXPECT_TRUE (kick.existsAsFile());
+    EXPECT_EQ (slotPath(), "User/Drums/Kick");
+
+    // The active slot changes while the question is open: the asked-about file goes, the new slot stays.
+    chooseAction (PresetRowKind::deleteAction);
+    processor->switchToSlotB();
+    GuiTest::pump (30);
+    const auto slotBPath = slotPath();
+    const auto slotBMask = slotMask();
+    clock.advance (300);
+    key (returnKey);
+    EXPECT_EQ (topDialog(), nullptr);
+    EXPECT_FALSE (kick.exists());
+    EXPECT_TRUE (userLive.existsAsFile());
+    EXPECT_EQ (slotPath(), slotBPath);
+    EXPECT_EQ (slotMask(), slotBMask);
+    EXPECT_EQ (processor->getSlotPresetPath (0), "User/Drums/Kick");
+}
+
+TEST_F (EditorPresets, DeleteRefusesFactoryPresetsAndAnEmptyPath)
+{
+    openEditor();
+    const auto before = listingOf (root());
+
+    struct Case { const char* slotPath; const char* message; };
+    for (const auto& c : { Case { "Factory/Default", "Factory presets cannot be deleted." },
+                           Case { "factory/Default", "Factory presets cannot be deleted." },
+                           Case { "", "No preset selected. Select a preset to delete." } })
+    {
+        processor->storeSlotPresetPath (0, c.slotPath);
+        editor->confirmDeletePreset();
+        GuiTest::pump (30);
+        EXPECT_EQ (topTitle(), "Delete Preset") << c.slotPath;
+        EXPECT_EQ (topMessage(), c.message) << c.slotPath;
+        EXPECT_FALSE (topConfirm() != nullptr && topConfirm()->cancelButton.isVisible());
+        key (returnKey);
+        EXPECT_EQ (topDialog(), nullptr);
+        EXPECT_EQ (listingOf (root()), before) << c.slotPath;
+    }
+}
+
+TEST_F (EditorPresets, AFailedDeleteIsReportedAndLeavesTheSlot)
+{
+    GuiTest::ManualClock clock;
+    const auto file = writePreset ("User/Vanishing", param ("outGainDb", -2.0));
+    openEditor();
+    chooseInBrowser ("User/Vanishing");
+    userEdit ("outGainDb", -8.0f);
+    const auto mask = slotMask();
+
+    chooseAction (PresetRowKind::deleteAction);
+    ASSERT_EQ (topTitle(), "Delete Preset");
+    // Replaced by a folder while the question is open: the checked delete refuses it.
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.createDirectory());
+    answerTopConfirm (true);
+    EXPECT_EQ (topTitle(), "Delete Preset");
+    EXPECT_EQ (topMessage(), "The preset \"Vanishing\" could not be deleted.");
+    EXPECT_TRUE (file.isDirectory());
+    EXPECT_EQ (slotPath(), "User/Vanishing");
+    EXPECT_EQ (slotMask(), mask);
+    EXPECT_FLOAT_EQ (value ("outGainDb"), -8.0f);
+    answerTopConfirm (true);
+}
+
+TEST_F (EditorPresets, SnapshotsOfTheBrowserAndTheSaveDialogs)
+{
+    GuiTest::ManualClock clock;
+    writePreset ("User/Snapshot Pad", param ("outGainDb", -1.0));
+    openEditor();
+
+    openBrowser();
+    const auto browser = GuiTest::saveSnapshot (*editor, "EditorPresets_browser");
+    // The panel's inside under the first row, and the editor's own pixels beside the call-out.
+    EXPECT_FALSE (GuiTest::coloursMatch (browser.getPixelAt (200, 80), browser.getPixelAt (100, 80), 8));
+    editor->dismissPresetMenu();
+    ASSERT_TRUE (GuiTest::pumpUntil ([this] { return callout() == nullptr; }));
+
+    chooseAction (PresetRowKind::saveAction);
+    ASSERT_NE (topNameDialog(), nullptr);
+    GuiTest::saveSnapshot (*editor, "EditorPresets_saveDialog");
+    typeNameAndReturn ("Snapshot Pad");
+    ASSERT_EQ (topTitle(), "Overwrite Preset");
+    const auto question = GuiTest::saveSnapshot (*editor, "EditorPresets_overwriteQuestion");
+    const auto centre = topConfirm()->getScreenBounds().getCentre() - editor->getScreenPosition();
+    EXPECT_EQ (topConfirm()->getWidth(), 480);
+    EXPECT_TRUE (editor->getLocalBounds().contains (centre));
+    juce::ignoreUnused (question);
+    answerTopConfirm (false);
 }
