@@ -44,7 +44,6 @@ namespace
         {
             GuiTestCase::SetUp();
             processor->setMillisecondClock (&processorClock);
-            userBackup = listingOf (store().getUserFolder());
         }
 
         void TearDown() override
@@ -250,7 +249,6 @@ namespace
         std::unique_ptr<PivraAudioProcessor> processor = std::make_unique<PivraAudioProcessor>();
         std::unique_ptr<Editor> editor;
         std::unique_ptr<GuiTest::TestWindow> window;
-        std::map<juce::String, juce::String> userBackup;
         std::vector<juce::File> created;
         std::vector<std::pair<juce::File, juce::MemoryBlock>> restoreLater;
     };
