@@ -308,7 +308,8 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
 {
     beingDestroyed = true;
 
-    // The preset call-out and the state menu close here, at once, once they exist.
+    // The preset call-out closes here, at once; the state menu closes here once it exists.
+    dismissPresetMenu();
 
     for (auto* host : dialogHosts)
     {
@@ -366,16 +367,6 @@ bool PivraAudioProcessorEditor::keyPressed (const juce::KeyPress&)
 void PivraAudioProcessorEditor::handleCommandMessage (int)
 {
     // Posted by the keyboard shortcuts, which come with their own issue; nothing to do until then.
-}
-
-void PivraAudioProcessorEditor::componentVisibilityChanged (juce::Component&)
-{
-    // Watches the preset call-out, which comes with the preset menu; nothing to do until then.
-}
-
-void PivraAudioProcessorEditor::componentBeingDeleted (juce::Component&)
-{
-    // Watches the preset call-out, which comes with the preset menu; nothing to do until then.
 }
 
 void PivraAudioProcessorEditor::resized()

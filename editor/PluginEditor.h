@@ -84,6 +84,26 @@ public:
     void togglePresetMenu();
     void dismissPresetMenu();
 
+    // The browser's call-out, loading and the save and delete flows (PluginEditorPresets.cpp).
+    void showPresetMenu();
+    void updateMenuHoverLocks();
+    void fadeOutIdleBarButtons();
+    // False when nothing could be loaded; the slot then keeps its name, baseline and changed mark.
+    bool loadPresetByName (const juce::String& name);
+    // The file of a slot's or a row's preset: exact for a listed name, the store's lookup otherwise.
+    juce::File findPresetFileFor (const juce::String& presetName) const;
+    juce::String activePresetPath() const;
+    void promptSavePreset();
+    static void handleSavePresetDialogResult (juce::Component::SafePointer<PivraAudioProcessorEditor> editor,
+                                              int result, const juce::String& typedName);
+    static void savePresetAfterConfirm (juce::Component::SafePointer<PivraAudioProcessorEditor> editor,
+                                        const PresetSaveTarget& target);
+    void performPresetSave (const PresetSaveTarget& target);
+    void confirmDeletePreset();
+    static void deletePresetConfirmed (juce::Component::SafePointer<PivraAudioProcessorEditor> editor, int result,
+                                       const juce::File& file, const juce::String& presetName);
+    void flashPresetDisplay();
+
     // Opens the manual and website addresses; tests put their own in its place.
     PivraLinks::LinkLauncher linkLauncher { PivraLinks::openInDefaultBrowser };
     // Where the keys were in the top dialog, for when the window's focus comes back late.
