@@ -123,6 +123,15 @@ void SegmentMeterBar::paint (juce::Graphics& g)
         for (size_t c = 0; c < 2; ++c)
         {
             const auto& square = segmentBounds[c][i];
+
+            if (! g.clipRegionIntersects (square.getSmallestIntegerContainer()))
+                continue;
+
+            // A clip of the one square keeps each circle's fill from being intersected with the whole
+            // repainted region.
+            const juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (square.getSmallestIntegerContainer());
+
             const juce::Rectangle<float> r { square.getX() + 0.08f, square.getY() + 0.08f,
                                              std::max (0.0f, square.getWidth() - 0.16f),
                                              std::max (0.0f, square.getHeight() - 0.16f) };
@@ -165,11 +174,25 @@ bool SegmentMeterBar::isStereo() const noexcept
 void SegmentMeterBar::updateSegmentsAndRepaint (bool inverted)
 {
     // Both channels are always updated, so neither column lags behind the other.
+    const auto before = segmentLevels;
+    lastRepaintArea = {};
     const auto leftMoved = updateMeterSegments (heldLevel[0], thresholds, segmentLevels[0], inverted);
     const auto rightMoved = updateMeterSegments (heldLevel[1], thresholds, segmentLevels[1], inverted);
 
-    if (leftMoved || rightMoved)
-        repaint();
+    if (! (leftMoved || rightMoved))
+        return;
+
+    // Only the segments that changed are painted again: a level moving through music changes a few rows,
+    // and each segment painted costs two anti-aliased circles over the background.
+    juce::Rectangle<float> changed;
+
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < (size_t) numSegments; ++i)
+            if (segmentLevels[c][i] != before[c][i])
+                changed = changed.isEmpty() ? segmentBounds[c][i] : changed.getUnion (segmentBounds[c][i]);
+
+    lastRepaintArea = changed.getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+    repaint (lastRepaintArea);
 }
 
 //==============================================================================

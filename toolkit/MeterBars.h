@@ -40,6 +40,8 @@ public:
     float getSegmentLevel (int channel, int segment) const noexcept;
     juce::Rectangle<float> getSegmentBounds (int channel, int segment) const noexcept;
     int getStaleTicks() const noexcept { return staleTicks; }
+    // The area the last moving tick asked to paint again (the segments that changed).
+    juce::Rectangle<int> getLastRepaintArea() const noexcept { return lastRepaintArea; }
 
 protected:
     SegmentMeterBar (PivraAudioProcessor& processorToRead, const std::array<float, numSegments>& segmentThresholds,
@@ -64,6 +66,7 @@ protected:
 private:
     static size_t index (int channel) noexcept { return channel > 0 ? 1u : 0u; }
 
+    juce::Rectangle<int> lastRepaintArea;
     const float restValue;
     const bool fromTop;
     const std::array<juce::Colour, numSegments> onColours;

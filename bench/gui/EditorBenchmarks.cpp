@@ -53,9 +53,6 @@ namespace
         auto& ticker = QelUiTicker::getInstance();
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt (800 * scale), juce::roundToInt (480 * scale), true);
-        juce::RectangleList<int> dirty;
-        dirty.add (editor->levelMeter.getBounds());
-        dirty.add (editor->gainReductionMeter.getBounds());
         int n = 0;
 
         for (auto _ : state)
@@ -63,6 +60,13 @@ namespace
             // Blocks of 512 samples at 48 kHz arrive about every 10.7 ms: one or two per tick.
             publishBlock (processor, (++n / 12) % 2 == 0);
             ticker.tickClients();
+
+            // What the meters asked to paint again, as the window would collect it.
+            juce::RectangleList<int> dirty;
+
+            for (auto* meter : { static_cast<SegmentMeterBar*> (&editor->levelMeter),
+                                 static_cast<SegmentMeterBar*> (&editor->gainReductionMeter) })
+                dirty.add (editor->getLocalArea (meter, meter->getLastRepaintArea()));
 
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
