@@ -235,6 +235,7 @@ TEST_F (AnimatedTextButton, AtRestATickRepaintsNothing)
         GuiTest::pump (50);
 
         // Resting: the real ticker ticks it for a while, and nothing is painted.
+        GuiTest::pumpUntilQuiet ([&] { return button.paints; });
         button.paints = 0;
         ticker.tickClients();
         GuiTest::pump (120);

@@ -422,7 +422,7 @@ TEST_F (BarButtons, AnIdleButtonIsNoTickerClientAndSchedulesNoRepaint)
     EXPECT_TRUE (ticker.isRegistered (&button));
     clock.advance (150);
     EXPECT_TRUE (GuiTest::pumpUntil ([&] { return ! ticker.isRegistered (&button); }));
-    GuiTest::pump (60);
+    GuiTest::pumpUntilQuiet ([&] { return button.paints; });
     const auto paintsAtRest = button.paints;
     GuiTest::pump (100);
     EXPECT_EQ (button.paints, paintsAtRest);
@@ -431,7 +431,7 @@ TEST_F (BarButtons, AnIdleButtonIsNoTickerClientAndSchedulesNoRepaint)
     window.press ({ 20, 20 });
     EXPECT_FALSE (ticker.isRegistered (&button));
     button.setSelected (false);
-    GuiTest::pump (60);
+    GuiTest::pumpUntilQuiet ([&] { return button.paints; });
     const auto paintsAfterNoChange = button.paints;
     GuiTest::pump (60);
     EXPECT_EQ (button.paints, paintsAfterNoChange);

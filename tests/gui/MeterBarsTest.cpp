@@ -464,7 +464,7 @@ TEST_F (MeterBars, MetersAtRestOrAtASteadyLevelStopRepainting)
     reduction.setBounds (16, 14, 48, 272);
     level.setBounds (96, 14, 48, 272);
     GuiTest::TestWindow window (content);
-    GuiTest::pump (100);
+    GuiTest::pumpUntilQuiet ([&] { return level.paints + reduction.paints; });
 
     const auto tickAndPaint = [&] (int ticks, bool withBlocks)
     {

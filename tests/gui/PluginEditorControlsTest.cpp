@@ -351,7 +351,7 @@ TEST_F (PluginEditorControls, MetersFollowTheAudioAndTheEditorRestsWhenTheHostSt
         return metersDark (e.levelMeter) && metersDark (e.gainReductionMeter);
     }, 5000));
 
-    GuiTest::pump (50);
+    GuiTest::pumpUntilQuiet ([&] { return view.probe.paints; });
     view.probe.paints = 0;
 
     for (int i = 0; i < 30; ++i)

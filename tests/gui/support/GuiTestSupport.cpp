@@ -21,6 +21,20 @@ juce::File snapshotFolder()
     return juce::File (PIVRA_GUI_SHOT_DIR);
 }
 
+void pumpUntilQuiet (const std::function<int()>& paintCount, int quietMilliseconds, int timeoutMilliseconds)
+{
+    constexpr int step = 25;
+    auto last = paintCount();
+
+    for (int waited = 0, quiet = 0; waited < timeoutMilliseconds && quiet < quietMilliseconds; waited += step)
+    {
+        pump (step);
+        const auto now = paintCount();
+        quiet = now == last ? quiet + step : 0;
+        last = now;
+    }
+}
+
 juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale)
 {
     auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);

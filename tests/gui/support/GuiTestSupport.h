@@ -15,6 +15,11 @@ namespace GuiTest
     void pump (int milliseconds = 20);
     // Runs the message loop until the condition holds or the time is up; true when it holds.
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+    // Runs the message loop until a paint counter has stood still for the quiet spell: a window's first
+    // paints and the server's expose after mapping it can come late on a busy machine, and must not be
+    // counted as the paints a test is looking for.
+    void pumpUntilQuiet (const std::function<int()>& paintCount, int quietMilliseconds = 150,
+                         int timeoutMilliseconds = 3000);
 
     // Renders the component (children included) at the scale and writes it as <name>.png into the build's
     // folder of GUI pictures; returns the image.
