@@ -199,8 +199,13 @@ TEST_F (DialogContents, TheNameFieldShowsItsRingOnlyWithTheFocus)
     const auto focused = GuiTest::saveSnapshot (parent, "dialog-name-focused");
     EXPECT_TRUE (GuiTest::coloursMatch (focused.getPixelAt (ringPoint.x, ringPoint.y), juce::Colours::white, 16));
 
-    content->unfocusAllComponents();
-    GuiTest::pump (30);
+    // The window's own focus may arrive late and hand the keys back to the dialog's field: take them again.
+    for (int i = 0; i < 10 && content->textEditor.hasKeyboardFocus (true); ++i)
+    {
+        content->unfocusAllComponents();
+        GuiTest::pump (60);
+    }
+
     ASSERT_FALSE (content->textEditor.hasKeyboardFocus (true));
     const auto unfocused = GuiTest::saveSnapshot (parent, "dialog-name-unfocused");
     EXPECT_TRUE (GuiTest::coloursMatch (unfocused.getPixelAt (ringPoint.x, ringPoint.y), juce::Colour (0xFF2D2D2D), 4));
