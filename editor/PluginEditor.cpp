@@ -358,17 +358,6 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
 //==============================================================================
 void PivraAudioProcessorEditor::paint (juce::Graphics&) {}
 
-bool PivraAudioProcessorEditor::keyPressed (const juce::KeyPress&)
-{
-    // The keyboard shortcuts come with their own issue; until then every key goes to the host.
-    return false;
-}
-
-void PivraAudioProcessorEditor::handleCommandMessage (int)
-{
-    // Posted by the keyboard shortcuts, which come with their own issue; nothing to do until then.
-}
-
 void PivraAudioProcessorEditor::resized()
 {
     const auto w = getWidth();

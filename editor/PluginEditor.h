@@ -26,6 +26,20 @@
 #include <map>
 #include <memory>
 
+// The commands of the keyboard shortcuts, given to handleCommandMessage.
+namespace ShortcutCommand
+{
+    constexpr int shortcutCommandBase = 0x7A50;
+    constexpr int toggleSettingsPanel = shortcutCommandBase + 1;
+    constexpr int switchSlot = shortcutCommandBase + 2;
+    constexpr int toggleBypass = shortcutCommandBase + 3;
+    constexpr int copySlotToOther = shortcutCommandBase + 4;
+    constexpr int togglePresetMenu = shortcutCommandBase + 10;
+    constexpr int nextPreset = shortcutCommandBase + 11;
+    constexpr int previousPreset = shortcutCommandBase + 12;
+    constexpr int toggleGrit = shortcutCommandBase + 13;
+}
+
 // The plug-in's window, 800 by 480 and fixed: the top bar (preset stepping and display, the A/B slots, the
 // settings toggle and bypass), the character buttons, the panels and the overlays over them. It owns no audio
 // state: everything it shows comes from the processor and its parameter tree, and it is brought to that state
@@ -46,7 +60,10 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    // The keyboard shortcuts (PluginEditorShortcuts.cpp): a key becomes a command, run at once.
     void handleCommandMessage (int commandId) override;
+    // True while the keys belong to a text field (it, or a parent of the focused component, is one).
+    static bool isTextEditorFocused();
 
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
