@@ -99,9 +99,8 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
 
     addBarButton (slotAButton, false);
     addBarButton (slotBButton, false);
-    // The slots' state menu comes with the A/B state menu; a right-click does nothing until then.
-    slotAButton.onRightClick = [] (const juce::MouseEvent&) {};
-    slotBButton.onRightClick = [] (const juce::MouseEvent&) {};
+    slotAButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (0, slotAButton); };
+    slotBButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (1, slotBButton); };
     updateSlotButtons();
 
     addBarButton (settingsToggleButton, true);
@@ -308,8 +307,9 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
 {
     beingDestroyed = true;
 
-    // The preset call-out closes here, at once; the state menu closes here once it exists.
+    // Both call-outs close here, at once.
     dismissPresetMenu();
+    dismissStateMenu();
 
     for (auto* host : dialogHosts)
     {

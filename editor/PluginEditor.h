@@ -121,6 +121,16 @@ public:
                                        const juce::File& file, const juce::String& presetName);
     void flashPresetDisplay();
 
+    // The A/B state menu and the process-wide state clipboard (PluginEditorStateMenu.cpp).
+    void showStateMenu (int slot, BarButton& button);
+    // Callable from any thread; the work runs on the message thread.
+    void dismissStateMenu();
+    bool copyStateToClipboard (int slot);
+    bool pasteStateFromClipboard (int slot);
+    // A slot outside 0..1 means the inactive one.
+    void flashStateButton (int slot);
+    static void dismissStateCalloutAfterFade (juce::Component::SafePointer<juce::CallOutBox> box);
+
     // Opens the manual and website addresses; tests put their own in its place.
     PivraLinks::LinkLauncher linkLauncher { PivraLinks::openInDefaultBrowser };
     // Where the keys were in the top dialog, for when the window's focus comes back late.
@@ -162,6 +172,8 @@ public:
     juce::uint32 presetMenuReopenAllowedAt = 0;
     juce::Component::SafePointer<juce::CallOutBox> presetCallout;
     juce::Component::SafePointer<juce::CallOutBox> stateCallout;
+    // State call-outs still fading out: the teardown closes them before their look-and-feel goes.
+    juce::Array<juce::Component::SafePointer<juce::CallOutBox>> fadingStateCallouts;
     std::unique_ptr<TransparentCalloutLaf_Global> calloutLookAndFeel;
     // Read by parameterChanged on whichever thread moved a parameter.
     std::atomic<bool> beingDestroyed { false };

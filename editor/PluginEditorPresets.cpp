@@ -151,8 +151,11 @@ void PivraAudioProcessorEditor::showPresetMenu()
     if (beingDestroyed)
         return;
 
-    if (auto* state = stateCallout.getComponent())
-        state->dismiss();
+    dismissStateMenu();
+
+    // A browser that is replaced stops reporting to this editor first.
+    if (presetCallout != nullptr)
+        dismissPresetMenu();
 
     if (! presetListBuilt)
         rebuildPresetList();
