@@ -150,8 +150,8 @@ void PivraAudioProcessorEditor::handleCommandMessage (int commandId)
                 repaint();
             }
 
-            // The inactive slot's button flashes here (whether or not the copy worked) once the A/B state
-            // menu brings flashStateButton.
+            // The other slot's button flashes whether or not the copy worked, as after the menu's copy across.
+            flashStateButton (1 - active);
             break;
         }
 

@@ -336,6 +336,9 @@ TEST_F (EditorShortcuts, KeysActLikeTheirButtonsWithFlashesAndOneGesturePerPress
     EXPECT_FALSE (editor->slotAButton.isSelected());
     ASSERT_TRUE (key (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (0), processor->getSlotPresetPath (1));
+    // The slot that was written to (A) flashes.
+    EXPECT_TRUE (editor->clickFlash.isVisible());
+    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotAButton.getBounds());
 }
 
 TEST_F (EditorShortcuts, PClosingTheBrowserBlocksReopeningFor220Milliseconds)
