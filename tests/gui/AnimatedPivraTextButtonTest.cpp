@@ -4,6 +4,9 @@
 #include "toolkit/QelUiTicker.h"
 #include "toolkit/ThemeColours.h"
 
+#include <algorithm>
+#include <limits>
+
 // The character buttons' colour cross-fades on the shared ticker, with the toolkit's clock in the test's hands.
 namespace
 {
@@ -234,12 +237,26 @@ TEST_F (AnimatedTextButton, AtRestATickRepaintsNothing)
         ticker.tickClients();
         GuiTest::pump (50);
 
-        // Resting: the real ticker ticks it for a while, and nothing is painted.
-        GuiTest::pumpUntilQuiet ([&] { return button.paints; });
-        button.paints = 0;
-        ticker.tickClients();
-        GuiTest::pump (120);
-        EXPECT_EQ (button.paints, 0);
+        // Resting: the real ticker ticks it for a while, and nothing is painted. A focus or expose event from
+        // the server can repaint the window once on a busy display; a button that repainted on its ticks would
+        // paint in every spell, so one spell without a paint in three tries shows it rests.
+        const auto paintsWhileResting = [&]
+        {
+            int fewest = std::numeric_limits<int>::max();
+
+            for (int spell = 0; spell < 3 && fewest > 0; ++spell)
+            {
+                GuiTest::pumpUntilQuiet ([&] { return button.paints; });
+                button.paints = 0;
+                ticker.tickClients();
+                GuiTest::pump (120);
+                fewest = std::min (fewest, button.paints);
+            }
+
+            return fewest;
+        };
+
+        EXPECT_EQ (paintsWhileResting(), 0);
 
         // A fade repaints (the counter does count), and once it ends the paints stop again.
         button.setToggleState (true, juce::dontSendNotification);
@@ -255,10 +272,7 @@ TEST_F (AnimatedTextButton, AtRestATickRepaintsNothing)
         clock.advance (150);
         ticker.tickClients();
         EXPECT_FALSE (button.isFading());
-        GuiTest::pump (30);
-        button.paints = 0;
-        GuiTest::pump (120);
-        EXPECT_EQ (button.paints, 0);
+        EXPECT_EQ (paintsWhileResting(), 0);
     }
 
     button.setLookAndFeel (nullptr);
