@@ -12,6 +12,8 @@ namespace ChainConstants
     inline constexpr float stageOnMix = 1.0e-4f;
     // A block whose input peaks at or below this is silent.
     inline constexpr float silenceLevel = 1.0e-6f;
+    // A jump in the output this small (-100 dBFS) cannot be heard.
+    inline constexpr float inaudibleStep = 1.0e-5f;
     // A pending stage reset is carried out while the stage's mix is at or below this.
     inline constexpr float stageRestMix = 0.001f;
     // Input samples beyond this (+120 dBFS) come from a broken upstream, not from a signal: they are taken as

@@ -12,7 +12,6 @@ namespace
     constexpr double highPassOnSeconds = 0.040;
     constexpr double lowPassOnSeconds = 0.030;
     constexpr double modeRampSeconds = 0.030;
-    constexpr double resetFadeSeconds = 0.015;
     constexpr double safeRampSeconds = 0.023;
 }
 
@@ -35,7 +34,6 @@ void ChainRamps::forEachRamp (Function&& function)
     function (gritRamp);
     function (fxRamp);
     function (modeRamp);
-    function (resetFadeRamp);
     function (safeOnRamp);
     function (safeCoeffRamp);
     function (linkRamp);
@@ -53,7 +51,6 @@ void ChainRamps::setLengths (double fs) noexcept
     hpfOnRamp.setLength (fs, highPassOnSeconds);
     lpfOnRamp.setLength (fs, lowPassOnSeconds);
     modeRamp.setLength (fs, modeRampSeconds);
-    resetFadeRamp.setLength (fs, resetFadeSeconds);
     safeOnRamp.setLength (fs, safeRampSeconds);
     safeCoeffRamp.setLength (fs, safeRampSeconds);
 }

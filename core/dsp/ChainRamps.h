@@ -13,7 +13,7 @@ struct ChainRamps
     LinearRamp hpfOnRamp { 0.0f }, lpfOnRamp { 0.0f };
     LinearRamp ceilingGainRamp { 1.0f }, releaseCoeffRamp { 0.0f };
     LinearRamp warmRamp { 0.0f }, claraRamp { 0.0f }, trafoRamp { 0.0f }, tubeRamp { 0.0f }, gritRamp { 0.0f }, fxRamp { 0.0f };
-    LinearRamp modeRamp { 0.0f }, wetRamp { 1.0f }, resetFadeRamp { 1.0f };
+    LinearRamp modeRamp { 0.0f }, wetRamp { 1.0f };
     LinearRamp safeOnRamp { 0.0f }, safeCoeffRamp { 0.0f }, linkRamp { 0.0f };
 
     // Derived from the ceiling gain, sample by sample.

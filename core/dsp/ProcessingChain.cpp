@@ -65,13 +65,10 @@ void ProcessingChain::prepareToPlay (double sampleRate, int maximumExpectedSampl
     ramps.lpfOnRamp.jumpTo (switchValue (s.lowPassOn));
     ramps.releaseCoeffRamp.jumpTo (DspShapers::releaseCoefficient (s.releaseMs, workSampleRate));
     ramps.wetRamp.jumpTo (switchValue (! s.bypass));
-    ramps.resetFadeRamp.jumpTo (1.0f);
     ramps.safeOnRamp.jumpTo (switchValue (s.limiterMode != 0));
     ramps.safeCoeffRamp.jumpTo (safeCoefficient (s.limiterMode, workSampleRate));
     ramps.linkRamp.jumpTo (switchValue (s.linkMode != 0));
 
-    shared.dspResetRequested.store (false);
-    heldOutputL = heldOutputR = lastOutputL = lastOutputR = 0.0f;
 
     // A stage already on is not "switched on" by the first block.
     warmWasOn = s.warm;
@@ -106,7 +103,6 @@ void ProcessingChain::prepareToPlay (double sampleRate, int maximumExpectedSampl
 void ProcessingChain::resetDspState() noexcept
 {
     forEachStage ([] (auto& stage) { stage.reset(); });
-    heldOutputL = heldOutputR = lastOutputL = lastOutputR = 0.0f;
     startingFresh = true;
 }
 
@@ -117,18 +113,44 @@ void ProcessingChain::clearGainReduction() noexcept
     grit.reset();
 }
 
-//==============================================================================
-void ProcessingChain::takeResetRequest (int numChannels) noexcept
+bool ProcessingChain::clearingGainReductionIsInaudible (const float* const* channels, int numChannels, int numSamples) const noexcept
 {
-    if (! shared.dspResetRequested.exchange (false))
-        return;
+    // The memories in use: the linked one, the per-channel ones or both, as the link stands (a mono safe
+    // limiter runs on its left one).
+    const auto stereo = numChannels == 2;
+    const auto branch = stereo ? LinkedLeveller::chooseBranch (ramps.linkRamp.isMoving(), ramps.linkRamp.getCurrent())
+                               : LinkBranch::linkedOnly;
+    const auto inUse = [branch] (double linked, double left, double right)
+    {
+        switch (branch)
+        {
+            case LinkBranch::linkedOnly: return linked;
+            case LinkBranch::ownOnly:    return std::min (left, right);
+            case LinkBranch::mixed:
+            case LinkBranch::moving:     break;
+        }
 
-    heldOutputL = lastOutputL;
-    heldOutputR = numChannels == 2 ? lastOutputR : lastOutputL;
-    ramps.resetFadeRamp.jumpTo (0.0f);
-    ramps.resetFadeRamp.setTarget (1.0f);
+        return std::min ({ linked, left, right });
+    };
+
+    const auto clampGain = inUse (clamp.clampLinkedEnv, clamp.clampEnvL, clamp.clampEnvR);
+    const auto safeGain = stereo ? inUse (safeLimiter.safeLinkedEnv, safeLimiter.safeEnvL, safeLimiter.safeEnvR)
+                                 : safeLimiter.safeEnvL;
+    const auto heldGain = clampGain * safeGain * std::min (grit.getDetector().gain, 1.0);
+
+    if (heldGain >= 1.0)
+        return true;
+
+    // Letting go of the gains raises what is still ringing in the chain by 1 / heldGain at most.
+    float outputPeak = 0.0f;
+
+    for (int c = 0; c < numChannels; ++c)
+        outputPeak = std::max (outputPeak, SampleGuards::measurePeak (channels[c], numSamples));
+
+    return static_cast<double> (outputPeak) * (1.0 / std::max (heldGain, 1.0e-9) - 1.0) <= ChainConstants::inaudibleStep;
 }
 
+//==============================================================================
 void ProcessingChain::updateLinkAndLimiterModes (const BlockSettings& s, int numChannels) noexcept
 {
     ramps.safeOnRamp.setTarget (switchValue (s.limiterMode != 0));
@@ -228,8 +250,6 @@ void ProcessingChain::processBlock (juce::AudioBuffer<float>& buffer, bool hostB
 
     const auto s = BlockSettings::read (shared.rawParameterValues, shared.clipShapeOne, shared.inputFilterBypass);
 
-    takeResetRequest (numChannels);
-
     auto& wetRamp = ramps.wetRamp;
 
     // A track rendered with the host's bypass on is exactly dry from its first sample.
@@ -292,11 +312,14 @@ void ProcessingChain::processBlock (juce::AudioBuffer<float>& buffer, bool hostB
         inputNoted = inputNoted || chunkPeak > silenceLevel;
         runChunk (channels.data(), numChannels, n, s.filtersActive);
 
-        // Silence so far clears the gain-reduction memories, so the next sound starts without stale reduction.
-        if (! inputNoted)
+        // After the input stopped, the stages before the level stages still ring (filters, FX): the gains
+        // recover at their own release while they do. Once letting go of what is left of the reduction can no
+        // longer be heard, the memories are cleared, so that the next sound starts as in a fresh chain.
+        if (! inputNoted && clearingGainReductionIsInaudible (channels.data(), numChannels, n))
             clearGainReduction();
 
-        applyFades (channels.data(), numChannels, n, crossfadeNeeded);
+        if (crossfadeNeeded)
+            applyBypassFade (channels.data(), numChannels, n);
         start += n;
     }
 
@@ -439,34 +462,17 @@ void ProcessingChain::processChunk (float* const* channels, const ChunkContext& 
     safeLimiter.process<NumChannels> (channels, c, plan.safeActive, plan.outGainMoving, minima);
 }
 
-void ProcessingChain::applyFades (float* const* channels, int numChannels, int numSamples, bool crossfadeNeeded) noexcept
+void ProcessingChain::applyBypassFade (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    const auto* fade = ramps.resetFadeRamp.data();
-    const auto fadeActive = endsDiffer (fade, numSamples, 1.0e-6f) || fade[0] < 0.9999f;
-
-    if (! crossfadeNeeded && ! fadeActive)
-        return;
-
     const auto* wet = ramps.wetRamp.data();
 
     for (int c = 0; c < numChannels; ++c)
     {
         auto* out = channels[c];
         const auto* dry = dryBuffer.getReadPointer (c);
-        const auto held = c == 0 ? heldOutputL : heldOutputR;
 
         for (int i = 0; i < numSamples; ++i)
-        {
-            auto y = out[i];
-
-            if (crossfadeNeeded)
-                y = dry[i] + (y - dry[i]) * wet[i];
-
-            if (fadeActive)
-                y = held + (y - held) * fade[i];
-
-            out[i] = y;
-        }
+            out[i] = dry[i] + (out[i] - dry[i]) * wet[i];
     }
 }
 
@@ -506,9 +512,6 @@ void ProcessingChain::publishMeters (juce::AudioBuffer<float>& buffer, int numCh
         for (size_t e = 0; e < entries.size(); ++e)
             shared.stageGainDb[e].store (entries[e], std::memory_order_relaxed);
     }
-
-    lastOutputL = buffer.getSample (0, numSamples - 1);
-    lastOutputR = buffer.getSample (stereo ? 1 : 0, numSamples - 1);
 
     const auto decibelsL = juce::Decibels::gainToDecibels (peakL, -100.0f);
     shared.outputPeakDb[0].exchange (decibelsL);

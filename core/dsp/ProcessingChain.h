@@ -20,8 +20,7 @@
 #include <atomic>
 
 // The processor's signal chain: input gain and filters, the five character stages, the Clamp leveller and
-// clipper, FX, output gain and the safe limiter, with the bypass cross-fade, the fade after a state reset and
-// the meter values. Each stage is a unit of its own with one lifecycle (prepare, reset, switched on, switched
+// clipper, FX, output gain and the safe limiter, with the bypass cross-fade and the meter values. Each stage is a unit of its own with one lifecycle (prepare, reset, switched on, switched
 // off, bypassed); this class is the block frame around them. A chunk runs stage after stage over its
 // samples, the two channels of a pair side by side. All memory is obtained in prepareToPlay; processBlock
 // allocates nothing, takes no lock shared with other threads and does no I/O.
@@ -30,14 +29,13 @@ class ProcessingChain
 public:
     using RawParameterValues = BlockSettings::RawParameterValues;
 
-    // What the chain shares with the processor: the parameter values and expert settings it reads, the
-    // reset request it takes and the meter values it publishes.
+    // What the chain shares with the processor: the parameter values and expert settings it reads and the
+    // meter values it publishes.
     struct Connections
     {
         const RawParameterValues& rawParameterValues;
         const std::atomic<int>& clipShapeOne;
         const std::atomic<int>& inputFilterBypass;
-        std::atomic<bool>& dspResetRequested;
         std::array<std::atomic<float>, 2>& outputPeakDb;
         std::atomic<juce::int32>& meterBlockCounter;
         std::array<std::atomic<float>, 8>& stageGainDb;
@@ -94,7 +92,6 @@ private:
         function (safeLimiter);
     }
 
-    void takeResetRequest (int numChannels) noexcept;
     void updateLinkAndLimiterModes (const BlockSettings&, int numChannels) noexcept;
     void updateStageSwitches (const BlockSettings&) noexcept;
     void setBlockTargets (const BlockSettings&) noexcept;
@@ -102,6 +99,9 @@ private:
     template <typename Apply>
     void forEachLevelAndStageRamp (const BlockSettings&, Apply&&) noexcept;
     void clearGainReduction() noexcept;
+    // Whether clearing the gain-reduction memories now would change the chunk's output by no more than an
+    // inaudible step.
+    bool clearingGainReductionIsInaudible (const float* const* channels, int numChannels, int numSamples) const noexcept;
 
     ChunkContext planChunk (int numSamples, int numChannels, bool filtersActive, ChunkPlan&) noexcept;
     // Runs one chunk of up to two channels through every stage, in place.
@@ -109,7 +109,7 @@ private:
     template <int NumChannels>
     void processChunk (float* const* channels, const ChunkContext&, const ChunkPlan&) noexcept;
     void runBypassedBlock (const juce::AudioBuffer<float>&, int numChannels, bool inputWasClear, bool filtersActive) noexcept;
-    void applyFades (float* const* channels, int numChannels, int numSamples, bool crossfadeNeeded) noexcept;
+    void applyBypassFade (float* const* channels, int numChannels, int numSamples) noexcept;
     void publishMeters (juce::AudioBuffer<float>&, int numChannels, bool fullyBypassed) noexcept;
 
     float inputCutoffLimit() const noexcept { return std::max (1.0f, 0.49f * workSampleRate); }
@@ -140,8 +140,6 @@ private:
     float safeCoeffSampleRate = 0.0f;
     // The first block after a preparation or reset takes the host's bypass at once.
     bool startingFresh = true;
-
-    float heldOutputL = 0.0f, heldOutputR = 0.0f, lastOutputL = 0.0f, lastOutputR = 0.0f;
 
     MeterMinima minima;
 

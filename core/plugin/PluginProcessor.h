@@ -89,7 +89,7 @@ public:
     // thread sees the instance before or after it, never half-way.
 
     // Loads the file into the live state (the bypass keeps its value) and names the active slot after it,
-    // with the loaded values as its baseline and a smooth restart of the chain. adjustLoadedState, when
+    // with the loaded values as its baseline; the chain hears the new values as automation. adjustLoadedState, when
     // given, runs between the two, so that what it changes is part of the baseline. An empty name means
     // the file's own preset name. False when the file cannot be read: then the parameters, the slot's
     // name, its baseline and its changed mark all stay as they were.
@@ -98,13 +98,12 @@ public:
 
     // Saves the live state to the target's file (PresetManager::makeUserPresetTarget). On success the
     // active slot takes the preset's name and the live values as its baseline; the live state is what
-    // was written, so nothing is applied and the chain is not restarted.
+    // was written, so nothing is applied.
     PresetSaveResult saveActiveSlotAsPreset (const PresetSaveTarget& target);
 
     void startChangeHoldOff() noexcept;
     void startChangeHoldOffFor (juce::uint32 milliseconds) noexcept;
     bool isInChangeHoldOff() const noexcept;
-    void requestDspReset() noexcept;
 
     // The millisecond counter behind the change hold-off; tests put a clock of their own here.
     using MillisecondClock = juce::uint32 (*)() noexcept;
@@ -124,13 +123,12 @@ public:
     std::atomic<juce::int32> meterBlockCounter { 0 };
     std::array<std::atomic<float>, 8> stageGainDb {};
 
-    std::atomic<bool> dspResetRequested { false };
     std::atomic<bool> changeNotificationPending { false };
     std::atomic<juce::int32> stateChangeCounter { 0 };
 
     // The signal chain; it reads the parameters and expert settings above and publishes the meter values.
-    ProcessingChain chain { { rawParameterValues, clipShapeOne, inputFilterBypass, dspResetRequested,
-                              outputPeakDb, meterBlockCounter, stageGainDb } };
+    ProcessingChain chain { { rawParameterValues, clipShapeOne, inputFilterBypass, outputPeakDb, meterBlockCounter,
+                              stageGainDb } };
 
     std::unique_ptr<PresetManager> presetManager;
 

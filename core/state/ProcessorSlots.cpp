@@ -42,11 +42,6 @@ bool PivraAudioProcessor::isInChangeHoldOff() const noexcept
     return HoldOffDeadline::isPending (now(), changeHoldOffUntil.load(), stateHoldOffMs);
 }
 
-void PivraAudioProcessor::requestDspReset() noexcept
-{
-    dspResetRequested.store (true);
-}
-
 //==============================================================================
 bool PivraAudioProcessor::isActiveSlot (int slot) const noexcept
 {
@@ -258,7 +253,6 @@ bool PivraAudioProcessor::applySlotState (const juce::MemoryBlock& blob)
     SlotStateTree::carryOverParam (live, state, ParameterIds::bypassOn);
 
     parameters.replaceState (state);
-    requestDspReset();
     return true;
 }
 
@@ -315,7 +309,6 @@ void PivraAudioProcessor::setSlotPresetPath (int slot, const juce::String& prese
     const juce::ScopedLock operation (slotOperationLock);
     storeSlotPresetPath (slot, presetName);
     captureSlotBaseline (slot);
-    requestDspReset();
 }
 
 void PivraAudioProcessor::storeSlotPresetPath (int slot, const juce::String& presetName)

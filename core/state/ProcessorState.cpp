@@ -188,7 +188,6 @@ void PivraAudioProcessor::restorePlainState (juce::XmlElement& document)
     const juce::ScopedLock operation (slotOperationLock);
 
     parameters.replaceState (state);
-    requestDspReset();
     seedBothSlotsFromLiveState();
     recordSlotABaselineForBoth();
     requestChangeNotification();

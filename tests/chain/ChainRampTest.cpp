@@ -21,12 +21,12 @@ namespace
     }
 }
 
-// A ramp of length L takes floor(L * fs) steps: at 44.1 kHz 882 (20 ms), 661 (15 ms) and so on.
+// A ramp of length L takes floor(L * fs) steps: at 44.1 kHz 882 (20 ms) and so on.
 TEST (ChainRamps, StepCountsFollowTheSampleRate)
 {
-    struct Case { double rate; int gainSteps, fadeSteps; };
+    struct Case { double rate; int gainSteps; };
 
-    for (const auto& c : { Case { 44100.0, 882, 661 }, Case { 48000.0, 960, 720 }, Case { 96000.0, 1920, 1440 } })
+    for (const auto& c : { Case { 44100.0, 882 }, Case { 48000.0, 960 }, Case { 96000.0, 1920 } })
     {
         // Input gain: 0 dB to -6 dB.
         Harness gain (1, c.rate);
@@ -37,16 +37,6 @@ TEST (ChainRamps, StepCountsFollowTheSampleRate)
         const auto out = gain.run (dc (1, 4096, 0.5f), 4096);
         EXPECT_EQ (settledFrom (out), c.gainSteps - 1) << c.rate;
         EXPECT_NEAR (out.getSample (0, 0), 0.5f * (1.0f + (juce::Decibels::decibelsToGain (-6.0f) - 1.0f) / (float) c.gainSteps), 1.0e-6f);
-
-        // The fade after a state reset, from the last output (0.5) towards the new processed value.
-        Harness fade (1, c.rate);
-        fade.set (P::safeLimiterMode, 0);
-        fade.prepare();
-        fade.run (dc (1, 512, 0.5f));
-        fade.processor.requestDspReset();
-        const auto faded = fade.run (dc (1, 4096, 0.25f), 4096);
-        EXPECT_EQ (settledFrom (faded), c.fadeSteps - 1) << c.rate;
-        EXPECT_NEAR (faded.getSample (0, 0), 0.5f + (0.25f - 0.5f) / (float) c.fadeSteps, 1.0e-6f);
     }
 }
 

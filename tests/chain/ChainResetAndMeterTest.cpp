@@ -34,48 +34,6 @@ TEST (ChainReset, SilenceClearsTheGainReduction)
     expectGainReductionAtRest (h.processor.chain);
 }
 
-TEST (ChainReset, AStateResetFadesFromTheLastOutputAndAHostResetDoesNot)
-{
-    // A state applied during playback: the next block moves from the last output to the processed signal.
-    Harness h (2, rate), twin (2, rate);
-
-    for (auto* x : { &h, &twin })
-    {
-        x->set (P::warm, 1).set (P::tube, 1).set (P::inGainDb, 6.0f);
-        x->prepare();
-    }
-
-    const auto first = sine (2, 1024, rate, 440.0, 0.5f);
-    const auto second = sine (2, 1024, rate, 440.0, 0.5f, 1.7);
-    const auto before = h.run (first);
-    twin.run (first);
-    h.processor.requestDspReset();
-
-    const auto after = h.run (second);
-    const auto expected = twin.run (second);
-    const auto steps = 720;
-
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto held = before.getSample (c, 1023);
-
-        for (int i = 0; i < steps; ++i)
-            ASSERT_NEAR (after.getSample (c, i), held + (expected.getSample (c, i) - held) * (float) (i + 1) / steps, 1.0e-5f) << i;
-
-        // The rest of the block is still mixed, at a fade of exactly 1.
-        for (int i = steps; i < 1024; ++i)
-            ASSERT_NEAR (after.getSample (c, i), expected.getSample (c, i), 1.0e-6f);
-    }
-
-    // A host reset clears the signal memory but starts no fade: at defaults the output is the input at once.
-    Harness host (2, rate);
-    host.prepare();
-    host.run (sine (2, 1024, rate, 440.0, 0.9f));
-    host.processor.reset();
-    expectGainReductionAtRest (host.processor.chain);
-    EXPECT_TRUE (bitIdentical (host.run (second), second));
-}
-
 TEST (ChainMeters, CountersPeaksAndStageGains)
 {
     Harness h (2, rate);

@@ -187,3 +187,58 @@ TEST_F (HostedState, HostileComponentStatesChangeNothing)
         EXPECT_EQ (hosted->saveState(), before) << row.name;
     }
 }
+
+// A host saves the instance's state and restores it at once between two blocks, as its undo or preset recall
+// does: the output goes on as that of an instance never restored.
+TEST (HostedStateDuringPlayback, RestoringTheSameStateIsInaudible)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512, numBlocks = 60, restoreAt = 30;
+
+    const auto restored = loadBuiltModule(), untouched = loadBuiltModule();
+    ASSERT_NE (restored, nullptr);
+    ASSERT_NE (untouched, nullptr);
+
+    for (auto* host : { restored.get(), untouched.get() })
+    {
+        const auto& parameters = host->instance().getParameters();
+        parameters[HostedIndex::warm]->setValueNotifyingHost (1.0f);
+        parameters[HostedIndex::clara]->setValueNotifyingHost (1.0f);
+        parameters[HostedIndex::input]->setValueNotifyingHost (parameters[HostedIndex::input]->getValueForText ("6"));
+        parameters[HostedIndex::clamp]->setValueNotifyingHost (parameters[HostedIndex::clamp]->getValueForText ("-6"));
+        host->prepare (rate, blockSize);
+    }
+
+    juce::AudioBuffer<float> block (2, blockSize), twin (2, blockSize);
+    float largest = 0.0f;
+    int position = 0;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (b == restoreAt)
+            restored->restoreState (restored->saveState());
+
+        for (int i = 0; i < blockSize; ++i, ++position)
+        {
+            const auto t = (float) position / (float) rate;
+            const auto bass = 0.6f * std::sin (juce::MathConstants<float>::twoPi * 55.0f * t)
+                              + 0.2f * std::sin (juce::MathConstants<float>::twoPi * 110.0f * t + 0.4f);
+
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, i, bass);
+        }
+
+        twin.makeCopyOf (block);
+        restored->processBlock (block);
+        untouched->processBlock (twin);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                largest = std::max (largest, std::abs (block.getSample (c, i) - twin.getSample (c, i)));
+    }
+
+    restored->release();
+    untouched->release();
+
+    EXPECT_LT (largest, juce::Decibels::decibelsToGain (-80.0f)) << juce::Decibels::gainToDecibels (largest) << " dBFS";
+}

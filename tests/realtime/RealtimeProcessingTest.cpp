@@ -49,7 +49,7 @@ namespace
     };
 
     // Between blocks: stages switched on and off (their pending resets), modes, links and limiter modes,
-    // the bypass, cut-offs moving every block, state resets and silence.
+    // the bypass, cut-offs moving every block, host resets and silence.
     void changeBetweenBlocks (Harness& h, int block)
     {
         const auto on = [block] (int period) { return (block / period) % 2 == 1 ? 1.0f : 0.0f; };
@@ -61,7 +61,7 @@ namespace
             case 3: h.set (P::mode, on (2)).set (P::clampLinkMode, on (3)); break;
             case 4: h.set (P::safeLimiterMode, (float) (block % 3)); break;
             case 5: h.set (P::bypassOn, on (5)); break;
-            case 6: h.processor.requestDspReset(); break;
+            case 6: h.processor.reset(); break;
             case 7: h.set (P::trafo, on (4)).set (P::tube, on (2)); break;
             default: break;
         }

@@ -202,7 +202,6 @@ TEST_F (PresetActions, AFailedLoadLeavesTheSlotAsItWas)
     EXPECT_EQ (processor.getSlotPresetPath (0), "User/Good");
     EXPECT_NEAR (plain (processor, "outGainDb"), 3.0f, 1e-4f);
     EXPECT_EQ (mask (processor, 0), 0);
-    EXPECT_TRUE (processor.dspResetRequested.load());
 
     editOutGain (-4.0f);
     ASSERT_NE (mask (processor, 0), 0);
@@ -213,7 +212,6 @@ TEST_F (PresetActions, AFailedLoadLeavesTheSlotAsItWas)
 
     for (const auto* name : { "Corrupt", "Missing", "Folder" })
     {
-        processor.dspResetRequested = false;
         EXPECT_FALSE (processor.loadPresetIntoActiveSlot (userFolder.getChildFile (name + juce::String (".qel")),
                                                           "User/" + juce::String (name))) << name;
 
@@ -223,7 +221,6 @@ TEST_F (PresetActions, AFailedLoadLeavesTheSlotAsItWas)
         EXPECT_EQ (baseline, baselineBefore) << name;
         EXPECT_EQ (mask (processor, 0), maskBefore) << name;
         EXPECT_NEAR (plain (processor, "outGainDb"), -4.0f, 1e-4f) << name;
-        EXPECT_FALSE (processor.dspResetRequested.load()) << name;
         EXPECT_FALSE (processor.isInChangeHoldOff()) << name;
     }
 
@@ -284,12 +281,10 @@ TEST_F (PresetActions, SavingNamesTheSlotWithoutInterruptingTheAudio)
 {
     editOutGain (4.5f);
     ASSERT_NE (mask (processor, 0), 0);
-    processor.dspResetRequested = false;
 
     const auto target = store.makeUserPresetTarget ("Mine");
     ASSERT_TRUE (processor.saveActiveSlotAsPreset (target).wasOk());
 
-    EXPECT_FALSE (processor.dspResetRequested.load());
     EXPECT_FALSE (processor.isInChangeHoldOff());
     EXPECT_EQ (processor.getSlotPresetPath (0), "User/Mine");
     EXPECT_EQ (mask (processor, 0), 0);

@@ -241,13 +241,11 @@ TEST_F (SlotOperations, MetadataIsCleanedAndTheMaskFollowsTheFlags)
 TEST_F (SlotOperations, NamingAPresetRecordsTheLoadedValuesAsBaseline)
 {
     changeSlotA();
-    processor.dspResetRequested = false;
 
     processor.setSlotPresetPath (0, "  User/Loaded ");
 
     EXPECT_EQ (processor.getSlotPresetPath (0), "User/Loaded");
     EXPECT_EQ (mask (processor, 0), 0);
-    EXPECT_TRUE (processor.dspResetRequested.load());
 
     setPlain (processor, "outGainDb", 0.0f);
     EXPECT_EQ (mask (processor, 0), 1 << 2);
