@@ -69,7 +69,6 @@ void ProcessingChain::prepareToPlay (double sampleRate, int maximumExpectedSampl
     ramps.safeCoeffRamp.jumpTo (safeCoefficient (s.limiterMode, workSampleRate));
     ramps.linkRamp.jumpTo (switchValue (s.linkMode != 0));
 
-
     // A stage already on is not "switched on" by the first block.
     warmWasOn = s.warm;
     claraWasOn = s.clara;
@@ -136,7 +135,10 @@ bool ProcessingChain::clearingGainReductionIsInaudible (const float* const* chan
     const auto clampGain = inUse (clamp.clampLinkedEnv, clamp.clampEnvL, clamp.clampEnvR);
     const auto safeGain = stereo ? inUse (safeLimiter.safeLinkedEnv, safeLimiter.safeEnvL, safeLimiter.safeEnvR)
                                  : safeLimiter.safeEnvL;
-    const auto heldGain = clampGain * safeGain * std::min (grit.getDetector().gain, 1.0);
+    // Grit's detector rests while the stage is off, and starts afresh when it comes back on.
+    const auto gritOn = ramps.gritRamp.isMoving() || ramps.gritRamp.getCurrent() > stageOnMix;
+    const auto gritGain = gritOn ? std::min (grit.getDetector().gain, 1.0) : 1.0;
+    const auto heldGain = clampGain * safeGain * gritGain;
 
     if (heldGain >= 1.0)
         return true;
