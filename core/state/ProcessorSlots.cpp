@@ -42,6 +42,7 @@ void PivraAudioProcessor::startChangeHoldOffFor (juce::uint32 milliseconds) noex
 
 bool PivraAudioProcessor::isInChangeHoldOff() const noexcept
 {
+    // The deadline first: whoever published it widened the bound before.
     const auto deadline = changeHoldOffUntil.load();
     return HoldOffDeadline::isPending (now(), deadline, longestChangeHoldOffMs.load());
 }
