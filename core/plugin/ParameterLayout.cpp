@@ -72,7 +72,8 @@ namespace
     {
         x = juce::jlimit (0.0f, 1.0f, x);
 
-        if (x <= offZone)
+        // The zone's edge is 10 Hz itself (where 10 Hz normalises to), so that 10 Hz survives a round trip.
+        if (x < offZone)
             return FilterRange::highPassOff;
 
         return frequencyAt ((x - offZone) / (1.0f - offZone), highPassCentreHz);
@@ -100,7 +101,8 @@ namespace
         x = juce::jlimit (0.0f, 1.0f, x);
         const auto liveEnd = 1.0f - offZone;
 
-        if (x >= liveEnd)
+        // The zone's edge is 20 kHz itself, as for the high-pass's 10 Hz.
+        if (x > liveEnd)
             return FilterRange::lowPassOff;
 
         return frequencyAt (x / liveEnd, lowPassCentreHz);

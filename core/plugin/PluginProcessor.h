@@ -142,6 +142,9 @@ private:
     static constexpr juce::uint32 stateHoldOffMs = 250;
     static constexpr juce::uint32 switchHoldOffMs = 80;
 
+    // How far ahead a change hold-off deadline may lie: the longest hold-off started so far, at least 250 ms.
+    std::atomic<juce::uint32> longestChangeHoldOffMs { stateHoldOffMs };
+
     using Baseline = std::array<float, numBaselineParameters>;
 
     juce::uint32 now() const noexcept;

@@ -443,9 +443,10 @@ PresetSaveTarget PresetManager::makeUserPresetTarget (const juce::String& rawNam
         return target;
     }
 
-    // The resolver rejects a clean name that holds "..", which the name rules let through.
+    // The resolver rejects a clean name that holds "..", which the name rules let through. It also drops one
+    // trailing extension from a name, so it is given one: a clean name ending in ".qel" keeps it.
     const auto name = "User/" + clean;
-    const auto file = resolvePresetFile (name);
+    const auto file = resolvePresetFile (name + PresetNameRules::extension);
 
     if (target.result = checkUserPresetTarget (file); ! target.result.wasOk())
         return target;

@@ -58,8 +58,8 @@ bool sanitisePresetName (const juce::String& rawName, juce::String& cleanName, j
         return false;
     }
 
-    // "Kick.qel.qel" loses its extensions fully.
-    while (endsWithExtension (n))
+    // One extension only: "Kick.qel.qel" names the preset "Kick.qel".
+    if (endsWithExtension (n))
         n = n.dropLastCharacters (4).trimEnd();
 
     juce::String s;

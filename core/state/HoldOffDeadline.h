@@ -15,7 +15,16 @@ namespace HoldOffDeadline
         return remaining != 0 && remaining <= longestHoldOff;
     }
 
+    // Raises the bound on how far ahead a deadline may lie to at least duration; it never shrinks.
+    inline void widen (std::atomic<juce::uint32>& longestHoldOff, juce::uint32 duration) noexcept
+    {
+        auto current = longestHoldOff.load();
+
+        while (current < duration && ! longestHoldOff.compare_exchange_weak (current, duration)) {}
+    }
+
     // Raises the deadline to now + duration (duration <= longestHoldOff), never shortening a pending one.
+    // Published with release order, so that a reader that sees it also sees the widened bound it needs.
     inline void extend (std::atomic<juce::uint32>& deadline, juce::uint32 now, juce::uint32 duration,
                         juce::uint32 longestHoldOff) noexcept
     {
@@ -27,7 +36,7 @@ namespace HoldOffDeadline
             if (isPending (now, current, longestHoldOff) && current - now >= duration)
                 return;
 
-            if (deadline.compare_exchange_weak (current, wanted, std::memory_order_relaxed))
+            if (deadline.compare_exchange_weak (current, wanted, std::memory_order_release, std::memory_order_relaxed))
                 return;
         }
     }

@@ -34,12 +34,17 @@ void PivraAudioProcessor::startChangeHoldOff() noexcept
 
 void PivraAudioProcessor::startChangeHoldOffFor (juce::uint32 milliseconds) noexcept
 {
-    HoldOffDeadline::extend (changeHoldOffUntil, now(), std::min (milliseconds, stateHoldOffMs), stateHoldOffMs);
+    // The bound grows first: a deadline is trusted only that far ahead, so one left from before a counter
+    // wrap holds nothing off for longer than the longest hold-off ever asked for.
+    HoldOffDeadline::widen (longestChangeHoldOffMs, milliseconds);
+    HoldOffDeadline::extend (changeHoldOffUntil, now(), milliseconds, longestChangeHoldOffMs.load());
 }
 
 bool PivraAudioProcessor::isInChangeHoldOff() const noexcept
 {
-    return HoldOffDeadline::isPending (now(), changeHoldOffUntil.load(), stateHoldOffMs);
+    // The deadline first: whoever published it widened the bound before.
+    const auto deadline = changeHoldOffUntil.load();
+    return HoldOffDeadline::isPending (now(), deadline, longestChangeHoldOffMs.load());
 }
 
 //==============================================================================

@@ -310,6 +310,45 @@ TEST_F (PluginEditorControls, TypedValueInTheCapsuleSetsTheParameterOnce)
     GuiTest::pumpUntil ([&] { return e.outLabel.getText() == "OUT" && ! e.outGainSlider.isTimerRunning(); }, 3000);
 }
 
+// The ends of the filters' live spans typed into their knobs stay live, and "off" turns them off.
+TEST_F (PluginEditorControls, FilterKnobsTakeTheEndsOfTheirSpanAsTyped)
+{
+    Instance instance;
+    HostView view (instance.processor);
+    GuiTest::TestWindow window (view);
+    auto& e = *view.editor;
+    window.click (centreOf (e.settingsToggleButton));
+    ASSERT_TRUE (GuiTest::pumpUntil ([&] { return e.settingsPanel.isVisible() && ! e.panelAnimator.isAnimating (&e.settingsPanel); }));
+
+    struct Typed { InteractiveSlider* knob; const char* id; const char* text; float plain; const char* shown; };
+
+    const Typed rows[] = {
+        { &e.inputHpfKnob, ParameterIds::inputHpf, "10", 10.0f, "10" },
+        { &e.inputHpfKnob, ParameterIds::inputHpf, "off", 0.0f, "OFF" },
+        { &e.inputHpfKnob, ParameterIds::inputHpf, "20000", 20000.0f, "20000" },
+        { &e.inputLpfKnob, ParameterIds::inputLpf, "20000", 20000.0f, "20000" },
+        { &e.inputLpfKnob, ParameterIds::inputLpf, "off", 20001.0f, "OFF" },
+        { &e.inputLpfKnob, ParameterIds::inputLpf, "10", 10.0f, "10" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.id) + " \"" + row.text + "\"");
+        doubleClick (window, centreOf (*row.knob));
+        ASSERT_TRUE (row.knob->isInlineEditActive());
+        type (window, row.text);
+        window.peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (GuiTest::pumpUntil ([&] { return ! row.knob->isInlineEditActive(); }));
+        GuiTest::pump (20);
+
+        EXPECT_EQ (instance.value (row.id), row.plain);
+        EXPECT_EQ (row.knob->getTextFromValue (row.knob->getValue()), juce::String (row.shown));
+    }
+
+    window.leave();
+    GuiTest::pump (50);
+}
+
 TEST_F (PluginEditorControls, MetersFollowTheAudioAndTheEditorRestsWhenTheHostStops)
 {
     Instance instance;

@@ -177,3 +177,45 @@ TEST_F (Vst3ModuleTest, AcceptsAPlainParameterStateFromAFactoryPreset)
     for (const auto& [index, text] : expected)
         EXPECT_EQ (parameterAt (index).getCurrentValueAsText(), text) << hostedParameters[index].name;
 }
+
+// A host that sets the filters by their texts (the VST3 string-to-value call) gets the ends of the live span
+// as typed: it reads them back, and the module filters with them, as a tone well outside the pass band shows
+// against the same tone with the filter off.
+TEST_F (Vst3ModuleTest, FilterEndsSetByTextAreReadBackAndHeard)
+{
+    struct End { int index; const char* typed; double sampleRate; double toneHz; };
+
+    const End ends[] = {
+        { hpf, "10", 48000.0, 3.0 },    { hpf, "11", 48000.0, 3.0 },
+        { lpf, "20000", 96000.0, 30000.0 }, { lpf, "19999", 96000.0, 30000.0 },
+    };
+
+    const auto settledRmsDb = [this] (double rate, double toneHz)
+    {
+        juce::AudioBuffer<float> audio (2, static_cast<int> (rate * 2.0));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, 0.25f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * toneHz * i / rate)));
+
+        host->process (audio, rate, blockSize);
+        EXPECT_TRUE (DemoSignal::allFinite (audio));
+        return DemoSignal::rmsDb (audio, 0, static_cast<int> (rate));
+    };
+
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE (end.typed);
+        auto& filter = parameterAt (end.index);
+        filter.setValueNotifyingHost (filter.getValueForText ("OFF"));
+        ASSERT_EQ (filter.getCurrentValueAsText(), "OFF");
+        const auto offDb = settledRmsDb (end.sampleRate, end.toneHz);
+
+        filter.setValueNotifyingHost (filter.getValueForText (end.typed));
+        EXPECT_EQ (filter.getCurrentValueAsText().toStdString(), end.typed);
+        const auto onDb = settledRmsDb (end.sampleRate, end.toneHz);
+
+        EXPECT_LT (onDb, offDb - 6.0f) << "off " << offDb << " dB, on " << onDb << " dB";
+        filter.setValueNotifyingHost (filter.getValueForText ("OFF"));
+    }
+}

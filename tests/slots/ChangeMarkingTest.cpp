@@ -136,27 +136,32 @@ TEST_F (ChangeMarking, NotifiesOnlyWhenTheSlotTurnsChangedOrBack)
 
 TEST_F (ChangeMarking, HoldOffIgnoresChangesUntilItsDeadlineAcrossTheCounterWrap)
 {
-    const struct { juce::uint32 start; juce::uint32 elapsed; bool ignored; } rows[] = {
-        { 1'000'000u,       0,        true },
-        { 1'000'000u,       249,      true },
-        { 1'000'000u,       250,      false },
-        { 1'000'000u,       100'000,  false },
-        { 0xFFFFFF80u,      100,      true },      // deadline past the wrap, now before it
-        { 0xFFFFFF80u,      200,      true },      // both past the wrap
-        { 0xFFFFFF80u,      250,      false },
-        { 0xFFFFFFFFu,      249,      true },
-        { 0xFFFFFFFFu,      250,      false },
-        { 0x7FFFFFF0u,      200,      true },      // the signed midpoint is nothing special
-        { 0x7FFFFFF0u,      260,      false },
+    // A hold-off lasts as long as it is asked to, also beyond the 250 ms that applied states take.
+    const struct { juce::uint32 start; juce::uint32 holdOff; juce::uint32 elapsed; bool ignored; } rows[] = {
+        { 1'000'000u,       250,  0,        true },
+        { 1'000'000u,       250,  249,      true },
+        { 1'000'000u,       250,  250,      false },
+        { 1'000'000u,       250,  100'000,  false },
+        { 0xFFFFFF80u,      250,  100,      true },      // deadline past the wrap, now before it
+        { 0xFFFFFF80u,      250,  200,      true },      // both past the wrap
+        { 0xFFFFFF80u,      250,  250,      false },
+        { 0xFFFFFFFFu,      250,  249,      true },
+        { 0xFFFFFFFFu,      250,  250,      false },
+        { 0x7FFFFFF0u,      250,  200,      true },      // the signed midpoint is nothing special
+        { 0x7FFFFFF0u,      250,  260,      false },
+        { 1'000'000u,       900,  899,      true },
+        { 1'000'000u,       900,  900,      false },
+        { 0xFFFFFF80u,      900,  600,      true },
+        { 0xFFFFFF80u,      900,  900,      false },
     };
 
     for (const auto& row : rows)
     {
         clockNow = row.start;
-        processor.startChangeHoldOff();
+        processor.startChangeHoldOffFor (row.holdOff);
         clockNow = row.start + row.elapsed;
 
-        EXPECT_EQ (processor.isInChangeHoldOff(), row.ignored) << row.start << " + " << row.elapsed;
+        EXPECT_EQ (processor.isInChangeHoldOff(), row.ignored) << row.start << " + " << row.elapsed << " of " << row.holdOff;
 
         setPlain (processor, "outGainDb", 5.0f);
         EXPECT_EQ (processor.isSlotDirty (0), ! row.ignored) << row.start << " + " << row.elapsed;

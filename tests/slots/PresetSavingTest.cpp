@@ -20,8 +20,8 @@ TEST (PresetNames, TypedNamesAreCleanedIntoFileNames)
         { "a/b\\c",                             "a b c",            {} },
         { "Kick.qel",                           "Kick",             {} },
         { "Kick.QEL   ",                        "Kick",             {} },
-        { "Kick.qel.qel",                       "Kick",             {} },
-        { "Kick .qel .QEL",                     "Kick",             {} },
+        { "Kick.qel.qel",                       "Kick.qel",         {} },   // one extension goes, not every one
+        { "Kick .qel .QEL",                     "Kick .qel",        {} },
         { "Mix ...",                            "Mix",              {} },
         { "a\tb",                               "a b",              {} },
         { "con",                                {},                 invalid },
@@ -108,6 +108,39 @@ TEST_F (PresetSaving, SavesTheLiveStateUnderTheCleanNameAndReplacesAnEarlierFile
     // Nothing but the preset is left behind.
     EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+// A clean name that itself ends in ".qel" is a preset of its own: saving it leaves the preset without that
+// ending alone, and the saved name lists, finds and loads the file that was written.
+TEST_F (PresetSaving, ANameEndingInTheExtensionIsSavedAndLoadedAsItself)
+{
+    auto* outGain = processor.parameters.getParameter ("outGainDb");
+    juce::String saved;
+
+    outGain->setValueNotifyingHost (outGain->convertTo0to1 (1.0f));
+    ASSERT_TRUE (save ("Kick", saved).wasOk());
+    ASSERT_EQ (saved, "User/Kick");
+
+    outGain->setValueNotifyingHost (outGain->convertTo0to1 (-3.0f));
+    const auto target = store.makeUserPresetTarget ("Kick.qel.qel");
+    EXPECT_EQ (target.cleanName, "Kick.qel");
+    EXPECT_EQ (target.file, userFolder.getChildFile ("Kick.qel.qel"));
+    EXPECT_FALSE (target.wouldOverwrite());
+
+    ASSERT_TRUE (save ("Kick.qel.qel", saved).wasOk());
+    EXPECT_EQ (saved, "User/Kick.qel");
+
+    const auto kick = userFolder.getChildFile ("Kick.qel");
+    EXPECT_EQ (juce::parseXML (kick)->getChildByAttribute ("id", "outGainDb")->getDoubleAttribute ("value"), 1.0);
+    EXPECT_TRUE (store.listPresets().contains ("User/Kick.qel"));
+    EXPECT_TRUE (store.listPresets().contains ("User/Kick"));
+
+    const auto file = store.findPresetFile (saved);
+    ASSERT_EQ (file, userFolder.getChildFile ("Kick.qel.qel"));
+    outGain->setValueNotifyingHost (outGain->convertTo0to1 (5.0f));
+    ASSERT_TRUE (processor.loadPresetIntoActiveSlot (file, saved, {}));
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("outGainDb")->load(), -3.0f);
+    EXPECT_EQ (processor.getSlotPresetPath (processor.isStateA ? 0 : 1), "User/Kick.qel");
 }
 
 TEST_F (PresetSaving, EveryFailureComesBackAsAKindWithItsMessage)

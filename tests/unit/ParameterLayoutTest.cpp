@@ -138,11 +138,11 @@ TEST_F (ParameterLayoutTest, RangesMeetTheirSamplePoints)
     struct Point { const char* id; float normalised; float plain; float tolerance; };
 
     const Point toPlain[] = {
-        { "inputHpf", -0.5f, 0.0f, 0.0f },  { "inputHpf", 0.0f, 0.0f, 0.0f },     { "inputHpf", 0.02f, 0.0f, 0.0f },
-        { "inputHpf", 0.021f, 10.388f, 0.001f }, { "inputHpf", 0.51f, 200.0f, 0.01f }, { "inputHpf", 1.0f, 20000.0f, 0.01f },
-        { "inputHpf", 1.5f, 20000.0f, 0.01f },
-        { "inputLpf", 0.0f, 10.0f, 0.0f },  { "inputLpf", 0.49f, 2000.0f, 0.01f }, { "inputLpf", 0.98f, 20001.0f, 0.0f },
-        { "inputLpf", 1.0f, 20001.0f, 0.0f },
+        { "inputHpf", -0.5f, 0.0f, 0.0f },  { "inputHpf", 0.0f, 0.0f, 0.0f },     { "inputHpf", 0.0199f, 0.0f, 0.0f },
+        { "inputHpf", 0.02f, 10.0f, 0.0f }, { "inputHpf", 0.021f, 10.388f, 0.001f }, { "inputHpf", 0.51f, 200.0f, 0.01f },
+        { "inputHpf", 1.0f, 20000.0f, 0.01f }, { "inputHpf", 1.5f, 20000.0f, 0.01f },
+        { "inputLpf", 0.0f, 10.0f, 0.0f },  { "inputLpf", 0.49f, 2000.0f, 0.01f }, { "inputLpf", 0.98f, 20000.0f, 0.0f },
+        { "inputLpf", 0.9801f, 20001.0f, 0.0f }, { "inputLpf", 1.0f, 20001.0f, 0.0f },
         { "releaseMs", 0.0f, 1.0f, 0.0f },  { "releaseMs", 0.25f, 75.5f, 1e-3f },  { "releaseMs", 0.5f, 150.0f, 0.0f },
         { "releaseMs", 0.75f, 612.5f, 1e-3f }, { "releaseMs", 1.0f, 2000.0f, 0.0f },
         { "inGainDb", 0.0f, -30.0f, 0.0f }, { "inGainDb", 0.5f, 0.0f, 1e-4f },      { "inGainDb", 1.0f, 30.0f, 0.0f },
@@ -214,22 +214,37 @@ TEST_F (ParameterLayoutTest, GainsSnapToHundredthsOfADecibel)
             EXPECT_NEAR (parameter (processor, id).getNormalisableRange().snapToLegalValue (in), out, 1e-4f) << id << " " << in;
 }
 
-// The host, the attachments and state loading all set the filters through normalised values.
-TEST_F (ParameterLayoutTest, FilterSettingsSurviveTheNormalisedRoundTripOnlyInsideTheLiveSpan)
+// The host, the attachments and state loading all set the filters through normalised values, and a host or
+// the knob's text entry through their texts: every live setting, the ends of the span included, comes back
+// as itself either way, and OFF stays OFF.
+TEST_F (ParameterLayoutTest, FilterSettingsRoundTripThroughTheirNormalisedValuesAndTexts)
 {
-    struct RoundTrip { const char* id; float set, readBack; };
+    struct RoundTrip { const char* id; float set; const char* typed; float readBack; const char* text; };
 
     const RoundTrip trips[] = {
-        { "inputHpf", 10.0f, 0.0f },  { "inputHpf", 11.0f, 11.0f },  { "inputHpf", 200.0f, 200.0f }, { "inputHpf", 20000.0f, 20000.0f },
-        { "inputLpf", 20000.0f, 20001.0f }, { "inputLpf", 19999.0f, 19999.0f }, { "inputLpf", 10.0f, 10.0f }, { "inputLpf", 2000.0f, 2000.0f },
+        { "inputHpf", 0.0f, "OFF", 0.0f, "OFF" },             { "inputHpf", 10.0f, "10", 10.0f, "10" },
+        { "inputHpf", 11.0f, "11", 11.0f, "11" },             { "inputHpf", 200.0f, "200", 200.0f, "200" },
+        { "inputHpf", 1000.0f, "1000", 1000.0f, "1000" },     { "inputHpf", 19999.0f, "19999", 19999.0f, "19999" },
+        { "inputHpf", 20000.0f, "20000", 20000.0f, "20000" }, { "inputHpf", 20001.0f, "20001", 20000.0f, "20000" },
+        { "inputLpf", 10.0f, "10", 10.0f, "10" },             { "inputLpf", 11.0f, "11", 11.0f, "11" },
+        { "inputLpf", 1000.0f, "1000", 1000.0f, "1000" },     { "inputLpf", 2000.0f, "2000", 2000.0f, "2000" },
+        { "inputLpf", 10000.0f, "10000", 10000.0f, "10000" }, { "inputLpf", 19999.0f, "19999", 19999.0f, "19999" },
+        { "inputLpf", 20000.0f, "20000", 20000.0f, "20000" }, { "inputLpf", 20001.0f, "20001", 20001.0f, "OFF" },
+        { "inputLpf", 20001.0f, "OFF", 20001.0f, "OFF" },
     };
 
     for (const auto& trip : trips)
     {
+        auto& p = parameter (processor, trip.id);
+
         setPlainValue (processor, trip.id, trip.set);
-        const auto raw = plainValue (processor, trip.id);
-        const auto snapped = juce::String (trip.id) == "inputHpf" ? snapHighPassFrequency (raw) : snapLowPassFrequency (raw);
-        EXPECT_EQ (snapped, trip.readBack) << trip.id << " set to " << trip.set;
+        EXPECT_EQ (plainValue (processor, trip.id), trip.readBack) << trip.id << " set to " << trip.set;
+        EXPECT_EQ (p.getCurrentValueAsText().toStdString(), trip.text) << trip.id << " set to " << trip.set;
+
+        setPlainValue (processor, trip.id, 5000.0f);
+        p.setValueNotifyingHost (p.getValueForText (trip.typed));
+        EXPECT_EQ (plainValue (processor, trip.id), trip.readBack) << trip.id << " typed " << trip.typed;
+        EXPECT_EQ (p.getCurrentValueAsText().toStdString(), trip.text) << trip.id << " typed " << trip.typed;
     }
 }
 
