@@ -82,9 +82,10 @@ wait_for 30 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$wor
 host=$!
 pids+=("$host")
 
-# The host's window, once it is on screen at the editor's size.
+# The plug-in's window, once it is on screen inside the host's: the framework marks its windows with the
+# process id (the host's own window does not carry one).
 find_window() {
-    window=$(xdotool search --onlyvisible --name '^Editor$' 2> /dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --pid "$host" 2> /dev/null | head -n 1)
     [[ -n "$window" ]] && xdotool getwindowgeometry "$window" 2> /dev/null | grep -q 'Geometry: 800x480'
 }
 
@@ -92,7 +93,7 @@ window=""
 wait_for 60 find_window || fail "the editor's window did not open"
 kill -0 "$host" 2> /dev/null || fail "the host ended early"
 
-# Positions in the editor's own coordinates: the plug-in's view fills the host's window.
+# Positions in the editor's own coordinates.
 click() { xdotool mousemove --window "$window" "$1" "$2" click --repeat "${3:-1}" --delay 80 1; }
 type_text() { xdotool type --delay 40 -- "$1"; }
 
