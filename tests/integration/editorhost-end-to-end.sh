@@ -69,7 +69,7 @@ mkdir -p "$work/.config"
 export HOME="$work" XDG_CONFIG_HOME="$work/.config"
 
 # A display of its own: Xvfb writes the number it chose.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -132,15 +132,13 @@ xdotool key Return
 saved_file() { [[ -f "$XDG_CONFIG_HOME/Kobrix/Pivra/Presets/User/Real Host.qel" ]]; }
 wait_for 30 saved_file || fail "the typed name did not name the saved preset: $(cd "$XDG_CONFIG_HOME" && find . -name '*.qel' -path '*User*')"
 
-# The window manager's close: the host takes the editor down and ends. (The watchdog only bounds a failure.)
+# The window manager's close: the host takes the editor down and ends.
+host_ended() { [[ ! -e "/proc/$host" ]] || [[ "$(awk '{ print $3 }' "/proc/$host/stat" 2> /dev/null)" == Z ]]; }
 xdotool key alt+F4
-( sleep 60; kill "$host" 2> /dev/null ) &
-watchdog=$!
+wait_for 60 host_ended || fail "the host did not end after its window was closed"
 wait "$host"
 status=$?
-kill "$watchdog" 2> /dev/null
-wait "$watchdog" 2> /dev/null
-((status == 0)) || fail "the host did not end cleanly after its window was closed (status $status)"
+((status == 0)) || fail "the host ended with status $status after its window was closed"
 
 echo "PASS: typed values reached the host, the typed name named the preset, the host ended cleanly"
 exit 0
