@@ -100,7 +100,7 @@ type_text() { xdotool type --delay 40 -- "$1"; }
 # An edit of one parameter to a normalised value: begin, perform, end of the same id, in a row.
 has_edit() {
     awk -v want="$1" '
-        { line[NR] = $0; split($0, f, " "); kind[NR] = f[1]; id[NR] = f[2]; value[NR] = f[3] }
+        { split($0, f, " "); kind[NR] = f[1]; id[NR] = f[2]; value[NR] = f[3] }
         END {
             for (i = 2; i < NR; ++i) {
                 d = value[i] - want
