@@ -683,8 +683,9 @@ void PivraAudioProcessorEditor::updateLayerOrder()
     {
         host->setBounds (getLocalBounds());
 
+        // Restacking never moves the keys: the dialog took them when it opened.
         if (host->getParentComponent() == this)
-            host->toFront (true);
+            host->toFront (false);
     }
 }
 
@@ -875,7 +876,7 @@ void PivraAudioProcessorEditor::showBypassVeilAtOnce (bool on)
 void PivraAudioProcessorEditor::raisePanelsOverVeil()
 {
     if (settingsPanel.isVisible())
-        settingsPanel.toFront (true);
+        settingsPanel.toFront (false);
 
     if (infoPanel.isVisible())
         infoPanel.toFront (false);
@@ -886,14 +887,9 @@ void PivraAudioProcessorEditor::raiseTopDialog()
     if (openDialogCount.load() < 1)
         return;
 
-    if (auto* host = topDialogHost.getComponent())
-    {
-        host->toFront (true);
-
-        // Only a dialog on screen can take the keys; a hidden editor's dialog gets them when it shows.
-        if (host->isShowing())
-            host->grabKeyboardFocus();
-    }
+    // Over the veil, without the keys: a field or a button in the dialog keeps them.
+    if (auto* host = topDialogHost.getComponent(); host != nullptr && host->getParentComponent() == this)
+        host->toFront (false);
 }
 
 void PivraAudioProcessorEditor::detachControlCallbacks()

@@ -95,6 +95,9 @@ public:
     void removeDialogOverlay (juce::Component* host) override;
     void focusGained (FocusChangeType cause) override;
     void globalFocusChanged (juce::Component* focusedComponent) override;
+    // Where the keys belong while a dialog or a value entry is open (null: with the editor). A host's window
+    // can hand them back to the editor behind the entry's back; they go back there.
+    juce::Component* keyHolder();
 
     // The preset browser's entry points from the top bar (PluginEditorPresets.cpp).
     void stepPreset (int direction);
@@ -265,6 +268,9 @@ private:
     void setupVerticalSlider (InteractiveSlider& slider, juce::LookAndFeel& thumbLookAndFeel);
     void setupFilterKnob (InteractiveSlider& knob);
     std::array<InteractiveSlider*, 6> interactiveSliders() noexcept;
+
+    // A key that reached the editor while a dialog or an entry holds the keys: it goes there, with the keys.
+    bool passKeyToHolder (const juce::KeyPress& key);
 
     void showBypassVeilAtOnce (bool on);
     void raisePanelsOverVeil();

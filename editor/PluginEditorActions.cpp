@@ -5,6 +5,20 @@
 namespace
 {
     constexpr int panelFadeMs = 150;
+
+    juce::TextEditor* findTextField (juce::Component& root)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing() && field->isEnabled())
+                return field;
+
+            if (auto* inner = findTextField (*child))
+                return inner;
+        }
+
+        return nullptr;
+    }
 }
 
 //==============================================================================
@@ -262,20 +276,41 @@ void PivraAudioProcessorEditor::globalFocusChanged (juce::Component* focusedComp
         focusInTopDialog = focusedComponent;
 }
 
-void PivraAudioProcessorEditor::focusGained (FocusChangeType)
+void PivraAudioProcessorEditor::focusGained (FocusChangeType cause)
 {
-    // The window's focus-in can arrive after a dialog opened and land on the editor itself: the keys go
-    // back to where they were in the top dialog.
-    if (beingDestroyed || openDialogCount.load() < 1)
+    // The window's focus-in can arrive after a dialog or a value entry took the keys inside the same click; the
+    // framework then hands them back to the editor without telling the field, which would stay open and deaf.
+    // A click on the editor while a value entry is open is the user's own move (the entry commits): only a focus
+    // given directly goes on. While a dialog is open its overlay takes every click, so any focus goes on.
+    if (beingDestroyed || (openDialogCount.load() < 1 && cause != focusChangedDirectly))
         return;
 
-    auto* top = topDialogHost.getComponent();
+    if (auto* holder = keyHolder(); holder != nullptr && ! holder->hasKeyboardFocus (true))
+        holder->grabKeyboardFocus();
+}
 
-    if (top == nullptr || ! top->isShowing())
-        return;
+juce::Component* PivraAudioProcessorEditor::keyHolder()
+{
+    if (openDialogCount.load() >= 1)
+    {
+        auto* top = topDialogHost.getComponent();
 
-    if (auto* last = focusInTopDialog.getComponent(); last != nullptr && last->isShowing() && top->isParentOf (last))
-        last->grabKeyboardFocus();
-    else
-        top->grabKeyboardFocus();
+        if (top == nullptr || ! top->isShowing())
+            return nullptr;
+
+        if (auto* last = focusInTopDialog.getComponent(); last != nullptr && last->isShowing() && top->isParentOf (last))
+            return last;
+
+        // A dialog that asks for text keeps its keys in the field.
+        if (auto* field = findTextField (*top))
+            return field;
+
+        return top;
+    }
+
+    for (auto* slider : interactiveSliders())
+        if (auto* field = slider->getOpenTextEntry(); field != nullptr && field->isShowing())
+            return field;
+
+    return nullptr;
 }

@@ -43,10 +43,11 @@ bool PivraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (beingDestroyed || isTextEditorFocused())
         return false;
 
-    // An open dialog owns the keys: a slot or preset switched under the delete question would change what
-    // its answer acts on.
-    if (openDialogCount.load() >= 1)
-        return false;
+    // An open dialog or value entry owns the keys: no key is a shortcut then (a slot or preset switched under
+    // the delete question would change what its answer acts on; a letter typed into a value would act on the
+    // editor).
+    if (openDialogCount.load() >= 1 || keyHolder() != nullptr)
+        return passKeyToHolder (key);
 
     // Ctrl, Alt and Cmd combinations are the host's (its copy, its menus), never a shortcut.
     const auto modifiers = key.getModifiers();
@@ -91,6 +92,23 @@ bool PivraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+bool PivraAudioProcessorEditor::passKeyToHolder (const juce::KeyPress& key)
+{
+    auto* holder = keyHolder();
+
+    // A holder with the keys has seen this key already and passed it on: it is the host's.
+    if (holder == nullptr || holder->hasKeyboardFocus (true))
+        return false;
+
+    holder->grabKeyboardFocus();
+    auto* peer = getPeer();
+
+    if (peer == nullptr || ! holder->hasKeyboardFocus (true))
+        return false;
+
+    return peer->handleKeyPress (key);
+}
+
 void PivraAudioProcessorEditor::handleCommandMessage (int commandId)
 {
     if (beingDestroyed || isTextEditorFocused())
@@ -103,11 +121,9 @@ void PivraAudioProcessorEditor::handleCommandMessage (int commandId)
             // Everything a click on "+" does, its flash included.
             settingsToggleButton.setToggleState (! settingsToggleButton.getToggleState(), juce::sendNotificationSync);
 
+            // The panel opens under an open dialog, which keeps the keys where they are.
             if (auto* top = topDialogHost.getComponent(); top != nullptr && openDialogCount.load() >= 1)
-            {
-                top->toFront (true);
-                top->grabKeyboardFocus();
-            }
+                top->toFront (false);
 
             break;
         }

@@ -5,10 +5,13 @@
 #                      libraries, Xvfb with xdotool and the framework's fallback font, GoogleTest, Benchmark
 #   JUCE 8.0.6       - Debian source package juce 8.0.6+ds-2 (trixie), unpacked with Debian's patches
 #   VST3 validator   - built from Debian's vst3sdk 3.7.10.14+~4.13.3 tarballs (trixie)
+#   editorhost       - Steinberg's editor hosting sample from the same tarballs, patched (scripts/editorhost.patch),
+#                      for the end-to-end test in a host whose window is not the framework's
 # Both source trees live in the cache folder (PIVRA_CACHE_DIR, default ~/.cache/pivra), outside the clone.
 set -euo pipefail
 
 CACHE_DIR="${PIVRA_CACHE_DIR:-$HOME/.cache/pivra}"
+SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 JUCE_VERSION="8.0.6+ds-2"
 VST3SDK_VERSION="3.7.10.14+~4.13.3-4"
 VST3SDK_UPSTREAM="3.7.10.14+~4.13.3"
@@ -25,6 +28,7 @@ PACKAGES=(
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     xvfb xauth xdotool fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+    libgtkmm-3.0-dev openbox
 )
 
 install_packages() {
@@ -170,9 +174,47 @@ build_validator() {
     rm -rf "$root/download"
 }
 
+# Built into the validator's build folder, on its own when the validator is already there (the sample's
+# sources are fetched again). The patch makes the sample's Linux run loop survive a plug-in that registers one
+# handler for two descriptors (as the framework does), keeps its window from sending focus messages on a closed
+# display, and prints the edits the plug-in reports to the host's component handler.
+build_editorhost() {
+    local root="$CACHE_DIR/vst3sdk"
+    local bin="$root/build/bin/Release/editorhost"
+    if [ -x "$bin" ]; then
+        log "editorhost: present at $bin"
+        return
+    fi
+    [ -d "$root/build" ] && [ -d "$root/sdk/public.sdk" ] || { echo "editorhost: no VST3 SDK build in $root" >&2; exit 1; }
+    prepare_private_apt
+    log "editorhost: fetching the vst3sdk $VST3SDK_VERSION sample sources"
+    local work="$root/editorhost-download"
+    rm -rf "$work"
+    mkdir -p "$work"
+    # As for the validator: the missing .dsc makes apt report an error after the tarballs arrived.
+    (cd "$work" && apt_private source --download-only -q "vst3sdk=$VST3SDK_VERSION" > "$root/editorhost-download.log" 2>&1 || true)
+    local tarball="$work/vst3sdk_${VST3SDK_UPSTREAM}.orig-public-sdk.tar.gz"
+    [ -f "$tarball" ] || { cat "$root/editorhost-download.log" >&2; echo "missing $tarball" >&2; exit 1; }
+    local samples="$root/sdk/public.sdk/samples/vst-hosting"
+    rm -rf "$samples/editorhost"
+    tar xzf "$tarball" -C "$root/sdk/public.sdk" --strip-components=1 --wildcards '*/samples/vst-hosting/editorhost/*'
+    patch -p1 -d "$samples" < "$SCRIPT_DIR/editorhost.patch" > "$root/editorhost-patch.log" \
+        || { cat "$root/editorhost-patch.log" >&2; exit 1; }
+    log "editorhost: building"
+    cmake -S "$root/sdk" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DSMTG_ENABLE_VSTGUI_SUPPORT=OFF -DSMTG_ENABLE_VST3_PLUGIN_EXAMPLES=OFF \
+          -DSMTG_ENABLE_VST3_HOSTING_EXAMPLES=ON > "$root/editorhost-configure.log" 2>&1 \
+        || { cat "$root/editorhost-configure.log" >&2; exit 1; }
+    cmake --build "$root/build" --target editorhost > "$root/editorhost-build.log" 2>&1 \
+        || { tail -n 40 "$root/editorhost-build.log" >&2; exit 1; }
+    [ -x "$bin" ] || { echo "editorhost build failed, see $root/editorhost-build.log" >&2; exit 1; }
+    rm -rf "$work"
+}
+
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
 patch_juce
 build_validator
+build_editorhost
 log "done (cache: $CACHE_DIR)"

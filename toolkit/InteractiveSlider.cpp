@@ -620,6 +620,18 @@ void InteractiveSlider::applyLabelEditorText (InlineEditLabel& label)
 }
 
 //==============================================================================
+juce::TextEditor* InteractiveSlider::getOpenTextEntry() const
+{
+    if (auto* capsule = dynamic_cast<InlineInputCapsule*> (inlineCapsule.getComponent()))
+        return capsule->getState() != InlineInputCapsule::closing ? &capsule->getTextEditor() : nullptr;
+
+    for (auto* child : getChildren())
+        if (auto* label = dynamic_cast<InlineEditLabel*> (child))
+            return label->getCurrentTextEditor();
+
+    return nullptr;
+}
+
 void InteractiveSlider::dismissInlineEditor()
 {
     if (auto* capsule = dynamic_cast<InlineInputCapsule*> (inlineCapsule.getComponent()))

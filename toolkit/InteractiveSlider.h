@@ -57,6 +57,8 @@ public:
     bool isInlineEditActive() const noexcept { return inlineEditActive; }
     bool isPaintedFadeRunning() const noexcept { return noLabelFadeRunning; }
     juce::Component* getInlineCapsule() const noexcept { return inlineCapsule.getComponent(); }
+    // The text field of the inline entry while it is open (not once it is closing), or null.
+    juce::TextEditor* getOpenTextEntry() const;
     const juce::String& getLabelCaption() const noexcept { return labelCaption; }
 
     juce::Font makeValueFont() const;
