@@ -418,6 +418,9 @@ TEST_F (PluginEditorControls, HostChangesFromAnotherThreadReachTheEditor)
         std::thread host ([&] { c.change (instance); });
         host.join();
 
+        // A parameter shows at the interface's next tick, made here; a slot switch or a restore arrives
+        // as the processor's change message.
+        ticker.tickClients();
         EXPECT_TRUE (GuiTest::pumpUntil ([&] { return c.shown (*view.editor); }));
         GuiTest::pump (200); // let the fades end
     }
