@@ -21,6 +21,13 @@ namespace
         return juce::ImageCache::getFromMemory (data, size);
     }
 
+    juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& tree, const char* id)
+    {
+        auto* parameter = tree.getParameter (id);
+        jassert (parameter != nullptr);
+        return *parameter;
+    }
+
     // Raises a child of the editor without taking the keyboard focus; anything that is not (yet) one of its
     // children is left alone.
     void raise (juce::Component& editor, juce::Component& child)
@@ -118,7 +125,7 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     slotBButton.setRoundedCorners (12.0f, false, true, false, true);
     presetDisplayButton.setCornerRadius (0.0f);
 
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::bypassOn, bypassButton);
+    bypassAttachment = std::make_unique<PolledButtonAttachment> (parameterOf (processor.parameters, ParameterIds::bypassOn), bypassButton);
 
     addChildComponent (bypassDimOverlay);
     bypassDimOverlay.setInterceptsMouseClicks (false, false);
@@ -214,12 +221,12 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     const std::pair<AnimatedPivraTextButton*, const char*> characterParameters[] {
         { &warmButton, ParameterIds::warm }, { &trafoButton, ParameterIds::trafo }, { &tubeButton, ParameterIds::tube },
         { &claraButton, ParameterIds::clara }, { &gritButton, ParameterIds::grit }, { &fxButton, ParameterIds::fx } };
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>*, 6> characterAttachments {
+    std::array<std::unique_ptr<PolledButtonAttachment>*, 6> characterAttachments {
         &warmAttachment, &trafoAttachment, &tubeAttachment, &claraAttachment, &gritAttachment, &fxAttachment };
 
     for (size_t i = 0; i < characterAttachments.size(); ++i)
-        *characterAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.parameters, characterParameters[i].second, *characterParameters[i].first);
+        *characterAttachments[i] = std::make_unique<PolledButtonAttachment> (
+            parameterOf (processor.parameters, characterParameters[i].second), *characterParameters[i].first);
 
     for (size_t i = 0; i < characterFlashes.size(); ++i)
         attachFlashOverlay (*characterButtons()[i], characterFlashes[i]);
@@ -248,13 +255,17 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     inputHpfKnob.getProperties().set ("filterParam", ParameterIds::inputHpf);
     inputLpfKnob.getProperties().set ("filterParam", ParameterIds::inputLpf);
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    inGainAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::inGainDb, inGainSlider);
-    clampCeilAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::clampCeilDb, clampCeilSlider);
-    outGainAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::outGainDb, outGainSlider);
-    releaseAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::releaseMs, releaseKnob);
-    inputHpfAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::inputHpf, inputHpfKnob);
-    inputLpfAttachment = std::make_unique<SliderAttachment> (processor.parameters, ParameterIds::inputLpf, inputLpfKnob);
+    const auto attach = [this] (const char* id, juce::Slider& slider)
+    {
+        return std::make_unique<PolledSliderAttachment> (parameterOf (processor.parameters, id), slider);
+    };
+
+    inGainAttachment = attach (ParameterIds::inGainDb, inGainSlider);
+    clampCeilAttachment = attach (ParameterIds::clampCeilDb, clampCeilSlider);
+    outGainAttachment = attach (ParameterIds::outGainDb, outGainSlider);
+    releaseAttachment = attach (ParameterIds::releaseMs, releaseKnob);
+    inputHpfAttachment = attach (ParameterIds::inputHpf, inputHpfKnob);
+    inputLpfAttachment = attach (ParameterIds::inputLpf, inputLpfKnob);
 
     setupFilterLabel (hpfLabel, "hpf");
     setupFilterLabel (lpfLabel, "lpf");
@@ -285,27 +296,18 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
 
     refreshPresetDisplay();
 
-    // Listen before reading the bypass and the grit: a change between the read and the registration would
-    // otherwise leave the veil or the background wrong until the next change.
-    for (const auto* id : baselineParameterIds)
-        if (processor.parameters.getParameter (id) != nullptr)
-            processor.parameters.addParameterListener (id, this);
-
-    processor.parameters.addParameterListener (ParameterIds::bypassOn, this);
-
+    // A change after these reads shows at the first tick, which compares the values with what is shown.
     showBypassVeilAtOnce (rawValue (ParameterIds::bypassOn, 0.0f) > 0.5f);
-
-    if (processor.parameters.getRawParameterValue (ParameterIds::grit) != nullptr)
-    {
-        const auto on = rawValue (ParameterIds::grit, 0.0f) > 0.5f;
-        gritBackground->setGritActive (on, false);
-        applyGritColours (on);
-    }
+    gritShown = rawValue (ParameterIds::grit, 0.0f) > 0.5f;
+    gritBackground->setGritActive (gritShown, false);
+    applyGritColours (gritShown);
+    QelUiTicker::getInstance().addClient (this);
 }
 
 PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
 {
     beingDestroyed = true;
+    QelUiTicker::getInstance().removeClient (this);
 
     // Both call-outs close here, at once.
     dismissPresetMenu();
@@ -327,7 +329,6 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
     openDialogCount = 0;
 
     cancelOwnAnimations();
-    cancelPendingUpdate();
     detachControlCallbacks();
     releaseParameterAttachments();
 
@@ -338,11 +339,6 @@ PivraAudioProcessorEditor::~PivraAudioProcessorEditor()
     calloutLookAndFeel.reset();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     processor.removeChangeListener (this);
-
-    for (const auto* id : baselineParameterIds)
-        processor.parameters.removeParameterListener (id, this);
-
-    processor.parameters.removeParameterListener (ParameterIds::bypassOn, this);
 
     for (auto* button : characterButtons())
         button->setLookAndFeel (nullptr);
@@ -417,44 +413,27 @@ void PivraAudioProcessorEditor::resized()
 }
 
 //==============================================================================
-void PivraAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+void PivraAudioProcessorEditor::tick()
 {
     if (beingDestroyed)
         return;
 
-    if (parameterID == ParameterIds::bypassOn)
-    {
-        pendingBypassOn = newValue > 0.5f;
-        bypassChangePending = true;
-        triggerAsyncUpdate();
-        return;
-    }
+    // A bypass that went on and off again between two ticks leaves the veil as it was.
+    const auto bypassOn = rawValue (ParameterIds::bypassOn, 0.0f) > 0.5f;
+    const auto gritOn = rawValue (ParameterIds::grit, 0.0f) > 0.5f;
+    const auto clampLinkMode = juce::roundToInt (rawValue (ParameterIds::clampLinkMode, 0.0f));
+    const auto busLayoutCounter = processor.busLayoutCounter.load();
 
-    if (parameterID == ParameterIds::grit)
-    {
-        pendingGritOn = newValue > 0.5f;
-        gritChangePending = true;
-        triggerAsyncUpdate();
-    }
-    else if (parameterID == ParameterIds::clampLinkMode)
-    {
-        clampLinkChangePending = true;
-        triggerAsyncUpdate();
-    }
-}
+    const auto bypassChanged = bypassOn != bypassDimShown;
+    const auto gritChanged = gritOn != gritShown;
+    const auto clampLinkChanged = clampLinkMode != seenClampLinkMode || busLayoutCounter != seenBusLayoutCounter;
 
-void PivraAudioProcessorEditor::handleAsyncUpdate()
-{
-    if (beingDestroyed)
+    if (! (bypassChanged || gritChanged || clampLinkChanged))
         return;
 
-    const auto bypassChanged = bypassChangePending.exchange (false);
-    const auto gritChanged = gritChangePending.exchange (false);
-    const auto clampLinkChanged = clampLinkChangePending.exchange (false);
-
-    if (bypassChanged && pendingBypassOn != bypassDimShown)
+    if (bypassChanged)
     {
-        bypassDimShown = pendingBypassOn;
+        bypassDimShown = bypassOn;
 
         if (bypassDimShown)
         {
@@ -472,12 +451,12 @@ void PivraAudioProcessorEditor::handleAsyncUpdate()
 
     if (gritChanged)
     {
-        const bool on = pendingGritOn;
+        gritShown = gritOn;
 
         if (gritBackground != nullptr)
-            gritBackground->setGritActive (on, true);
+            gritBackground->setGritActive (gritOn, true);
 
-        applyGritColours (on);
+        applyGritColours (gritOn);
     }
 
     if (clampLinkChanged)
@@ -571,15 +550,14 @@ void PivraAudioProcessorEditor::updateLimiterModeButton (int mode)
 
 void PivraAudioProcessorEditor::updateClampLinkButton()
 {
+    // The layout and the mode as the button shows them, for the tick to compare with.
+    seenBusLayoutCounter = processor.busLayoutCounter.load();
+    seenClampLinkMode = juce::roundToInt (rawValue (ParameterIds::clampLinkMode, 0.0f));
+
     if (processor.getTotalNumOutputChannels() > 1)
     {
         clampLinkButton.setEnabled (true);
-        const auto* raw = processor.parameters.getRawParameterValue (ParameterIds::clampLinkMode);
-
-        if (raw == nullptr)
-            return;
-
-        const auto linked = (int) raw->load() != 0;
+        const auto linked = seenClampLinkMode != 0;
         clampLinkButton.setToggleState (linked, juce::dontSendNotification);
         clampLinkButton.setButtonText (linked ? "DUAL MONO" : "STEREO");
         applyBarButtonColours (clampLinkButton, getAccentButtonColours (linked));

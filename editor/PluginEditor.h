@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LinkLauncher.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/PresetOrder.h"
 #include "plugin/PluginProcessor.h"
 #include "toolkit/AnimatedPivraTextButton.h"
@@ -16,6 +17,7 @@
 #include "toolkit/KobrixHitboxLNF.h"
 #include "toolkit/MeterBars.h"
 #include "toolkit/PivraLookAndFeel.h"
+#include "toolkit/QelUiTicker.h"
 #include "toolkit/dialog/DialogParent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,13 +45,14 @@ namespace ShortcutCommand
 // The plug-in's window, 800 by 480 and fixed: the top bar (preset stepping and display, the A/B slots, the
 // settings toggle and bypass), the character buttons, the panels and the overlays over them. It owns no audio
 // state: everything it shows comes from the processor and its parameter tree, and it is brought to that state
-// before it is first shown. Message thread only, except parameterChanged.
+// before it is first shown. Message thread only: nothing of it runs on the thread that moves a parameter.
+// What a host changes on another thread (automation on the audio thread, a bus layout) is picked up by
+// polling at the shared ticker's tick, never posted from there.
 class PivraAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public juce::ComponentListener,
                                   public juce::Button::Listener,
                                   public juce::ChangeListener,
-                                  public juce::AudioProcessorValueTreeState::Listener,
-                                  public juce::AsyncUpdater,
+                                  public QelUiTicker::Client,
                                   public QelDialog::DialogParent,
                                   public juce::FocusChangeListener
 {
@@ -69,8 +72,8 @@ public:
     void componentBeingDeleted (juce::Component& component) override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void handleAsyncUpdate() override;
+    // Brings the veil, the background and the link button up to the parameters and the bus layout.
+    void tick() override;
 
     //==============================================================================
     // Captions and colours of the panel buttons, from the parameters and the processor's settings.
@@ -178,7 +181,6 @@ public:
     // State call-outs still fading out: the teardown closes them before their look-and-feel goes.
     juce::Array<juce::Component::SafePointer<juce::CallOutBox>> fadingStateCallouts;
     std::unique_ptr<TransparentCalloutLaf_Global> calloutLookAndFeel;
-    // Read by parameterChanged on whichever thread moved a parameter.
     std::atomic<bool> beingDestroyed { false };
     PivraAudioProcessor& processor;
     juce::Image backgroundImage;
@@ -187,12 +189,10 @@ public:
     juce::Image whiteThumbImage;
     juce::Image pinkThumbImage;
     std::unique_ptr<GritBackgroundLayer> gritBackground;
-    // Written by parameterChanged on any thread, taken by handleAsyncUpdate: the value before its flag.
-    std::atomic<bool> bypassChangePending { false };
-    std::atomic<bool> pendingBypassOn { false };
-    std::atomic<bool> gritChangePending { false };
-    std::atomic<bool> pendingGritOn { false };
-    std::atomic<bool> clampLinkChangePending { false };
+    // What the display shows, for the tick to compare the parameters and the bus layout with.
+    bool gritShown = false;
+    int seenClampLinkMode = 0;
+    juce::int32 seenBusLayoutCounter = 0;
     juce::int32 seenStateChangeCounter = -1;
 
     // Top bar.
@@ -223,11 +223,11 @@ public:
     InfoPanel infoPanel;
     InfoPanelToggleButton infoPanelToggle { "infoPanelToggle" };
 
-    // Parameter attachments, deleted in this order by the teardown.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inGainAttachment, outGainAttachment,
-        clampCeilAttachment, releaseAttachment, inputHpfAttachment, inputLpfAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> warmAttachment, trafoAttachment, tubeAttachment,
-        claraAttachment, gritAttachment, fxAttachment, bypassAttachment;
+    // Parameter attachments, deleted in this order by the teardown, each ending a gesture it left open.
+    std::unique_ptr<PolledSliderAttachment> inGainAttachment, outGainAttachment, clampCeilAttachment, releaseAttachment,
+        inputHpfAttachment, inputLpfAttachment;
+    std::unique_ptr<PolledButtonAttachment> warmAttachment, trafoAttachment, tubeAttachment, claraAttachment, gritAttachment,
+        fxAttachment, bypassAttachment;
 
     // Main controls and their look.
     PivraButtonLAF characterButtonLookAndFeel;

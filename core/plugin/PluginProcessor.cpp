@@ -81,6 +81,11 @@ bool PivraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return layouts.getMainInputChannelSet() == output;
 }
 
+void PivraAudioProcessor::processorLayoutsChanged()
+{
+    busLayoutCounter.fetch_add (1);
+}
+
 juce::VST3ClientExtensions* PivraAudioProcessor::getVST3ClientExtensions()
 {
     return &meterTap;

@@ -46,6 +46,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processorLayoutsChanged() override;
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -125,6 +126,8 @@ public:
 
     std::atomic<bool> changeNotificationPending { false };
     std::atomic<juce::int32> stateChangeCounter { 0 };
+    // Counts the host's bus layout changes (on whichever thread it sets them); an open editor polls it.
+    std::atomic<juce::int32> busLayoutCounter { 0 };
 
     // The signal chain; it reads the parameters and expert settings above and publishes the meter values.
     ProcessingChain chain { { rawParameterValues, clipShapeOne, inputFilterBypass, outputPeakDb, meterBlockCounter,

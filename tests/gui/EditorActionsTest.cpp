@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "editor/PluginEditor.h"
+#include "toolkit/QelUiTicker.h"
 #include "toolkit/dialog/ConfirmDialog.h"
 
 #include <atomic>
@@ -214,6 +215,43 @@ TEST_F (EditorActions, ClampLinkOfAMonoOutputFlashesButStaysPut)
     EXPECT_EQ (editor->clampLinkButton.getButtonText(), "MONO");
     EXPECT_TRUE (editor->clickFlash.isVisible());
     EXPECT_EQ (editor->clickFlash.getBounds(), editor->clampLinkButton.getBounds());
+}
+
+// A host switches the bus layout while the editor is open: the link button follows at the next tick, reading
+// "MONO", disabled and deaf to clicks on a mono output, and back to a working "STEREO" on a stereo one.
+TEST_F (EditorActions, ClampLinkFollowsABusLayoutChangeWithTheEditorOpen)
+{
+    openEditor();
+    openSettingsPanel();
+    ASSERT_EQ (editor->clampLinkButton.getButtonText(), "STEREO");
+    ASSERT_TRUE (editor->clampLinkButton.isEnabled());
+    GestureCounter gestures (parameter (ParameterIds::clampLinkMode));
+
+    const auto switchLayout = [this] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+        QelUiTicker::getInstance().tickClients();
+    };
+
+    switchLayout (juce::AudioChannelSet::mono());
+    EXPECT_EQ (editor->clampLinkButton.getButtonText(), "MONO");
+    EXPECT_FALSE (editor->clampLinkButton.isEnabled());
+    click (editor->clampLinkButton);
+    EXPECT_FLOAT_EQ (value (ParameterIds::clampLinkMode), 0.0f);
+    EXPECT_EQ (gestures.starts.load(), 0);
+    EXPECT_EQ (editor->clampLinkButton.getButtonText(), "MONO");
+
+    switchLayout (juce::AudioChannelSet::stereo());
+    EXPECT_EQ (editor->clampLinkButton.getButtonText(), "STEREO");
+    EXPECT_TRUE (editor->clampLinkButton.isEnabled());
+    click (editor->clampLinkButton);
+    EXPECT_FLOAT_EQ (value (ParameterIds::clampLinkMode), 1.0f);
+    EXPECT_EQ (gestures.starts.load(), 1);
+    EXPECT_EQ (gestures.ends.load(), 1);
+    EXPECT_EQ (editor->clampLinkButton.getButtonText(), "DUAL MONO");
 }
 
 // The expert settings cycle through their styles; they are processor fields, not parameters.

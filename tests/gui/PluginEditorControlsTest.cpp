@@ -7,7 +7,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // The editor's faders, knobs and meters with a real processor behind them: input through the window, audio
 // through processBlock, host changes from other threads, and closing the view with things still running.
@@ -152,6 +155,8 @@ namespace
 
         QelUiTicker& ticker = QelUiTicker::getInstance();
         int doubleClicks = 0;
+        // Where a case left the left button down.
+        std::optional<juce::Point<int>> heldButtonAt;
     };
 }
 
@@ -452,6 +457,9 @@ TEST_F (PluginEditorControls, HostChangesFromAnotherThreadReachTheEditor)
         std::thread host ([&] { c.change (instance); });
         host.join();
 
+        // A parameter shows at the interface's next tick, made here; a slot switch or a restore arrives
+        // as the processor's change message.
+        ticker.tickClients();
         EXPECT_TRUE (GuiTest::pumpUntil ([&] { return c.shown (*view.editor); }));
         GuiTest::pump (200); // let the fades end
     }
@@ -505,8 +513,9 @@ TEST_F (PluginEditorControls, TwoInstancesEditorsStayApart)
     GuiTest::pump (200);
 }
 
-// The view closes with something still open or running: nothing typed is applied, nothing is left on the
-// ticker, and nothing touches the freed editor.
+// The view closes with something still open or running: nothing typed is applied, every gesture the editor
+// began is ended once (a host in touch mode stops writing), nothing is left on the ticker, and nothing
+// touches the freed editor.
 TEST_F (PluginEditorControls, ClosingWithThingsOpenLeavesNothingBehind)
 {
     struct Case
@@ -515,7 +524,35 @@ TEST_F (PluginEditorControls, ClosingWithThingsOpenLeavesNothingBehind)
         std::function<void (PluginEditorControls&, GuiTest::TestWindow&, Editor&, Instance&)> open;
     };
 
+    // The button stays down: the view closes in the middle of the drag.
+    const auto dragInProgress = [] (InteractiveSlider Editor::* slider, bool inSettingsPanel)
+    {
+        return [slider, inSettingsPanel] (PluginEditorControls& t, GuiTest::TestWindow& w, Editor& e, Instance&)
+        {
+            if (inSettingsPanel)
+            {
+                w.click (centreOf (e.settingsToggleButton));
+                ASSERT_TRUE (GuiTest::pumpUntil ([&] { return e.settingsPanel.isVisible() && e.settingsPanel.getAlpha() >= 1.0f; }));
+            }
+
+            const auto from = centreOf (e.*slider);
+            w.moveMouse (from);
+
+            for (const auto dy : { 0, -10, -20 })
+                sendInPlace (w, from.translated (0, dy), juce::ModifierKeys::leftButtonModifier);
+
+            t.heldButtonAt = from.translated (0, -20);
+            ASSERT_TRUE ((e.*slider).isMouseButtonDown());
+        };
+    };
+
     const Case cases[] {
+        { "a drag in progress on IN", dragInProgress (&Editor::inGainSlider, false) },
+        { "a drag in progress on CLAMP", dragInProgress (&Editor::clampCeilSlider, false) },
+        { "a drag in progress on OUT", dragInProgress (&Editor::outGainSlider, false) },
+        { "a drag in progress on the release", dragInProgress (&Editor::releaseKnob, false) },
+        { "a drag in progress on the high-pass", dragInProgress (&Editor::inputHpfKnob, true) },
+        { "a drag in progress on the low-pass", dragInProgress (&Editor::inputLpfKnob, true) },
         { "capsule with typed text", [] (PluginEditorControls& t, GuiTest::TestWindow& w, Editor& e, Instance&)
           {
               t.doubleClick (w, centreOf (e.inGainSlider));
@@ -561,13 +598,37 @@ TEST_F (PluginEditorControls, ClosingWithThingsOpenLeavesNothingBehind)
         Instance instance;
         HostView view (instance.processor);
         GuiTest::TestWindow window (view);
+        std::vector<std::unique_ptr<GestureCounter>> gestures;
+
+        for (const auto* id : { ParameterIds::inGainDb, ParameterIds::clampCeilDb, ParameterIds::outGainDb,
+                                ParameterIds::releaseMs, ParameterIds::inputHpf, ParameterIds::inputLpf })
+            gestures.push_back (std::make_unique<GestureCounter> (instance.parameter (id)));
+
         c.open (*this, window, *view.editor, instance);
+        const auto dragging = heldButtonAt.has_value();
 
         view.closeEditor();
         GuiTest::pump (300);
 
-        EXPECT_FLOAT_EQ (instance.value (ParameterIds::inGainDb), 0.0f);
-        EXPECT_NEAR (instance.value (ParameterIds::releaseMs), 150.0f, 0.01f);
+        int begun = 0;
+
+        for (const auto& counter : gestures)
+        {
+            EXPECT_EQ (counter->starts.load(), counter->ends.load()) << counter->parameter.getName (32).toStdString();
+            begun += counter->starts.load();
+        }
+
+        if (dragging)
+        {
+            EXPECT_EQ (begun, 1);
+            sendInPlace (window, *std::exchange (heldButtonAt, std::nullopt), {});
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (instance.value (ParameterIds::inGainDb), 0.0f);
+            EXPECT_NEAR (instance.value (ParameterIds::releaseMs), 150.0f, 0.01f);
+        }
+
         EXPECT_EQ (ticker.getNumClients(), 0);
         EXPECT_EQ (view.getNumChildComponents(), 0); // no capsule or edit label outlives the editor
         window.leave();

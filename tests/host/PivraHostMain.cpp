@@ -294,7 +294,8 @@ namespace
         line ("home", home.describe());
 
         const auto presetFile = FactoryPresetState::fileFor (options.preset);
-        const auto state = FactoryPresetState::readAsComponentState (presetFile, error);
+        // As a saved project holds it, so that the instance's slot and its editor name the preset.
+        const auto state = FactoryPresetState::readAsNamedComponentState (presetFile, error);
 
         if (state.isEmpty() || ! host->setComponentState (state))
         {

@@ -1,6 +1,7 @@
 #include "DemoSignal.h"
 #include "FactoryPresetState.h"
 #include "HostedModule.h"
+#include "TestEnvironment.h"
 
 namespace
 {
@@ -162,7 +163,7 @@ TEST_F (Vst3ModuleTest, StateIsSavedAndRestoredThroughTheInterface)
     EXPECT_EQ (parameterAt (hpf).getCurrentValueAsText(), "1000");
 }
 
-// The way pivra_host selects a preset: the installed file's parameter state handed to the component.
+// The installed file's parameter state handed to the component as it is: the values, under no name.
 TEST_F (Vst3ModuleTest, AcceptsAPlainParameterStateFromAFactoryPreset)
 {
     juce::String error;
@@ -176,6 +177,44 @@ TEST_F (Vst3ModuleTest, AcceptsAPlainParameterStateFromAFactoryPreset)
 
     for (const auto& [index, text] : expected)
         EXPECT_EQ (parameterAt (index).getCurrentValueAsText(), text) << hostedParameters[index].name;
+
+    const auto componentState = host->saveComponentState();
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("presetAPath"), "Factory/Default");
+}
+
+// The way pivra_host selects a preset: the state a project saves after the preset was loaded, so that the
+// slot (and with it the editor's display) names the preset, with the preset's values unchanged.
+TEST_F (Vst3ModuleTest, AcceptsTheSavedStateOfALoadedFactoryPresetUnderItsName)
+{
+    juce::String error;
+    const auto state = FactoryPresetState::readAsNamedComponentState (FactoryPresetState::fileFor ("Drum Bus"), error);
+    ASSERT_FALSE (state.isEmpty()) << error;
+    ASSERT_TRUE (host->setComponentState (state));
+
+    const std::pair<int, const char*> expected[] = {
+        { input, "-6.22" }, { output, "8.01" }, { clamp, "-1.84" }, { warm, "On" }, { tube, "Off" }, { limiterMode, "Safe" },
+        { bypass, "Off" },
+    };
+
+    for (const auto& [index, text] : expected)
+        EXPECT_EQ (parameterAt (index).getCurrentValueAsText(), text) << hostedParameters[index].name;
+
+    const auto componentState = host->saveComponentState();
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("isStateA", -1), 1);
+    EXPECT_EQ (saved->getStringAttribute ("presetAPath"), "Factory/Drum Bus");
+    EXPECT_EQ (saved->getIntAttribute ("dirtyMaskA", -1), 0);
+    EXPECT_EQ (saved->getStringAttribute ("presetBPath"), "Factory/Default");
+
+    // A file that holds no parameter state gives no state.
+    const auto notAPreset = TestEnvironment::homeFolder().getChildFile ("Not A Preset.qel");
+    ASSERT_TRUE (notAPreset.replaceWithText ("<PivraState/>"));
+    EXPECT_TRUE (FactoryPresetState::readAsNamedComponentState (notAPreset, error).isEmpty());
+    EXPECT_TRUE (error.contains ("holds no parameter state")) << error;
+    notAPreset.deleteFile();
 }
 
 // A host that sets the filters by their texts (the VST3 string-to-value call) gets the ends of the live span

@@ -1,10 +1,14 @@
 #include "ChainHarness.h"
+#include "TestEnvironment.h"
+#include "editor/PluginEditor.h"
 #include "plugin/ParameterIds.h"
+#include "toolkit/QelUiTicker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -132,10 +136,12 @@ namespace
             return { parameter, parameter->convertTo0to1 (plain) };
         }
 
-        // Runs the blocks on an audio thread of their own, each block after its changes, as a host does.
+        // Runs the blocks on an audio thread of their own, each block after its changes, as a host does; the
+        // message thread meanwhile runs its loop (an open editor's ticks, the processor's change poll).
         void run (const std::vector<std::vector<Change>>& changesPerBlock)
         {
             const auto signal = musicLike (2, harness.maximumBlockSize, 48000.0, 1.0f, 7);
+            std::atomic<bool> finished { false };
 
             std::thread audio ([&]
             {
@@ -148,9 +154,41 @@ namespace
                     applyParameterChanges (changes);
                     processInRealtime (harness.processor, block, midi);
                 }
+
+                finished = true;
             });
 
+            TestEnvironment::pumpMessagesUntil ([&] { return finished.load(); }, 60'000);
             audio.join();
+        }
+
+        // Stages, modes, the limiter's choices, the bypass and swept levels and cut-offs; every sixth block
+        // brings each parameter back to its default, so the slot's change mask empties and fills again.
+        std::vector<std::vector<Change>> sweepingEveryParameter (int numBlocks)
+        {
+            std::vector<std::vector<Change>> blocks;
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                const auto on = [b] (int period) { return (b / period) % 2 == 1 ? 1.0f : 0.0f; };
+                std::vector<Change> changes { change (P::warm, on (3)), change (P::clara, on (5)), change (P::grit, on (4)),
+                                              change (P::fx, on (6)), change (P::trafo, on (4)), change (P::tube, on (2)),
+                                              change (P::mode, on (2)), change (P::clampLinkMode, on (3)),
+                                              change (P::safeLimiterMode, (float) (b % 3)), change (P::bypassOn, on (5)),
+                                              change (P::inGainDb, -6.0f + 0.5f * (float) (b % 9)),
+                                              change (P::inputHpf, 20.0f + 10.0f * (float) (b % 13)),
+                                              change (P::inputLpf, 20001.0f - 700.0f * (float) (b % 11)),
+                                              change (P::clampCeilDb, -0.5f * (float) (b % 7)),
+                                              change (P::releaseMs, 1.0f + 50.0f * (float) (b % 5)) };
+
+                if (b % 6 == 5)
+                    for (auto& c : changes)
+                        c.normalised = c.parameter->getDefaultValue();
+
+                blocks.push_back (std::move (changes));
+            }
+
+            return blocks;
         }
 
         Harness harness;
@@ -184,31 +222,7 @@ TEST (RealtimeAutomation, HostAutomationTakesOnlyTheFrameworksTwoLocks)
     AutomatedProcessor p;
     const auto changesBefore = p.harness.processor.stateChangeCounter.load();
 
-    // Stages, modes, the limiter's choices, the bypass and swept levels and cut-offs; every sixth block
-    // brings each parameter back to its default, so the slot's change mask empties and fills again.
-    std::vector<std::vector<Change>> blocks;
-
-    for (int b = 0; b < 48; ++b)
-    {
-        const auto on = [b] (int period) { return (b / period) % 2 == 1 ? 1.0f : 0.0f; };
-        std::vector<Change> changes { p.change (P::warm, on (3)), p.change (P::clara, on (5)), p.change (P::grit, on (4)),
-                                      p.change (P::fx, on (6)), p.change (P::trafo, on (4)), p.change (P::tube, on (2)),
-                                      p.change (P::mode, on (2)), p.change (P::clampLinkMode, on (3)),
-                                      p.change (P::safeLimiterMode, (float) (b % 3)), p.change (P::bypassOn, on (5)),
-                                      p.change (P::inGainDb, -6.0f + 0.5f * (float) (b % 9)),
-                                      p.change (P::inputHpf, 20.0f + 10.0f * (float) (b % 13)),
-                                      p.change (P::inputLpf, 20001.0f - 700.0f * (float) (b % 11)),
-                                      p.change (P::clampCeilDb, -0.5f * (float) (b % 7)),
-                                      p.change (P::releaseMs, 1.0f + 50.0f * (float) (b % 5)) };
-
-        if (b % 6 == 5)
-            for (auto& change : changes)
-                change.normalised = change.parameter->getDefaultValue();
-
-        blocks.push_back (std::move (changes));
-    }
-
-    p.run (blocks);
+    p.run (p.sweepingEveryParameter (48));
     const auto reports = parseReports (takeReports());
 
     EXPECT_TRUE (nothingButTheFrameworksTwoLocks (reports));
@@ -216,6 +230,37 @@ TEST (RealtimeAutomation, HostAutomationTakesOnlyTheFrameworksTwoLocks)
     EXPECT_GT (reports.size(), 0u);
     EXPECT_GT (p.harness.processor.stateChangeCounter.load(), changesBefore);
     EXPECT_EQ (p.harness.processor.meterBlockCounter.load(), 48);
+}
+
+// The same automation with the editor open: its listeners, its controls' attachments and the controls they
+// drive add nothing to the audio thread (no message posted, no lock of their own); everything reaches the
+// controls on the message thread, at the interface's next tick.
+TEST (RealtimeAutomation, WithTheEditorOpenTheAudioThreadStillTakesOnlyTheFrameworksTwoLocks)
+{
+    AutomatedProcessor p;
+    std::unique_ptr<PivraAudioProcessorEditor> editor (dynamic_cast<PivraAudioProcessorEditor*> (p.harness.processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+
+    auto blocks = p.sweepingEveryParameter (48);
+    blocks.push_back ({ p.change (P::inGainDb, 4.5f), p.change (P::releaseMs, 321.0f), p.change (P::clampLinkMode, 1.0f),
+                        p.change (P::bypassOn, 1.0f), p.change (P::grit, 1.0f), p.change (P::warm, 1.0f) });
+    p.run (blocks);
+    const auto reports = parseReports (takeReports());
+
+    // The sanitizer reports a stack once per process, so whether the framework's two locks show here
+    // depends on which test ran first; anything else would show.
+    EXPECT_TRUE (nothingButTheFrameworksTwoLocks (reports));
+    EXPECT_EQ (p.harness.processor.meterBlockCounter.load(), 49);
+
+    QelUiTicker::getInstance().tickClients();
+    EXPECT_NEAR (editor->inGainSlider.getValue(), 4.5, 0.01);
+    EXPECT_NEAR (editor->releaseKnob.getValue(), 321.0, 0.5);
+    EXPECT_EQ (editor->clampLinkButton.getButtonText(), "DUAL MONO");
+    EXPECT_TRUE (editor->bypassDimShown);
+    EXPECT_EQ (editor->gritBackground->getGritTarget(), 1.0f);
+    EXPECT_TRUE (editor->warmButton.getToggleState());
+    EXPECT_TRUE (editor->bypassButton.getToggleState());
+    editor.reset();
 }
 
 // A fault beneath the framework's locks (here a listener that allocates) is still reported.
