@@ -4,6 +4,7 @@
 // shortcuts, and nothing reaches a parameter before Return.
 #include "EditorKeyboardRig.h"
 #include "toolkit/InlineInputCapsule.h"
+#include "toolkit/QelUiTicker.h"
 
 #include <cmath>
 #include <functional>
@@ -320,8 +321,9 @@ TEST_F (EditorTextEntryKeys, NamingGoesOnWhileTheHostAutomates)
 
         const auto changesSeen = editor->seenStateChangeCounter;
         processor->parameters.getParameter (automation.parameterId)->setValueNotifyingHost (automation.normalised);
-        // The editor has restacked once its update ran, and once a change message reached it.
-        ASSERT_TRUE (GuiTest::pumpUntil ([&] { return ! editor->isUpdatePending() && ! processor->isUpdatePending(); }));
+        // The editor restacks at the tick that sees the change, and again once a change message reaches it.
+        QelUiTicker::getInstance().tickClients();
+        ASSERT_TRUE (GuiTest::pumpUntil ([&] { return ! processor->isUpdatePending(); }));
         const auto marked = editor->seenStateChangeCounter != changesSeen;
         const auto after = seen();
 
@@ -356,9 +358,11 @@ TEST_F (EditorTextEntryKeys, AValueEntryHoldsTheKeysWhileTheHostAutomatesAndSwit
         ASSERT_TRUE (GuiTest::pumpUntil ([&] { return field->getText() == row.firstHalf; })) << field->getText();
 
         processor->parameters.getParameter ("bypassOn")->setValueNotifyingHost (1.0f);
-        ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->bypassDimShown && ! editor->isUpdatePending(); }));
+        QelUiTicker::getInstance().tickClients();
+        ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->bypassDimShown; }));
         processor->parameters.getParameter ("grit")->setValueNotifyingHost (1.0f);
-        ASSERT_TRUE (GuiTest::pumpUntil ([this] { return ! editor->isUpdatePending(); }));
+        QelUiTicker::getInstance().tickClients();
+        ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->gritShown; }));
         processor->switchToSlotB();
         ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->seenStateChangeCounter == processor->stateChangeCounter.load()
                                                          && editor->slotBButton.isSelected(); }));
