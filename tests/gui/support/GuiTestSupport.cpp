@@ -128,13 +128,16 @@ void TestWindow::pointerTo (juce::Point<int> position)
     // release of that press. The framework leaves the warp unflushed, and on a busy machine its events can
     // come any time later, so nothing here waits on the clock: the round trip orders them before its reply.
     const auto target = content.localPointToGlobal (position);
+    const auto moves = juce::Desktop::getMousePosition() != target;
 
-    if (juce::Desktop::getMousePosition() != target)
+    if (moves)
         juce::Desktop::setMousePosition (target);
 
     handlePendingWindowEvents();
 
-    if (content.getScreenBounds().contains (target))
+    // A pointer that was there already brings no event: the last synthetic one may have put the framework's
+    // idea of it elsewhere.
+    if (moves && content.getScreenBounds().contains (target))
     {
         const auto source = juce::Desktop::getInstance().getMainMouseSource();
         const auto arrived = pumpUntil ([&]
