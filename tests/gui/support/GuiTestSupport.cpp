@@ -152,7 +152,14 @@ void TestWindow::pointerTo (juce::Point<int> position)
 void TestWindow::send (juce::Point<int> position, juce::ModifierKeys modifiers)
 {
     lastPosition = position;
-    pointerTo (position);
+
+    // While a synthetic button is held the real pointer stays where the press was: the server would report
+    // its move without the button, a release.
+    if (juce::Desktop::getInstance().getMainMouseSource().isDragging())
+        handlePendingWindowEvents();
+    else
+        pointerTo (position);
+
     peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::Time::currentTimeMillis());
