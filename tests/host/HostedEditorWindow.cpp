@@ -264,11 +264,21 @@ int HostedEditorWindow::countWindowsOf (const juce::Array<juce::uint64>& clients
 
     const auto mask = resourceIdMask();
     int count = 0;
-    forEachBelow (connection.display, DefaultRootWindow (connection.display), [&] (Window w)
+    std::function<void (Window)> countBelow = [&] (Window parent)
     {
-        if (clients.contains (clientOf (w, mask)))
-            ++count;
-    });
+        forEachChild (connection.display, parent, [&] (Window child)
+        {
+            // Only these clients' windows are looked into: another program's may be gone by the time it is
+            // asked about, and the question would be an X error.
+            if (clients.contains (clientOf (child, mask)))
+            {
+                ++count;
+                countBelow (child);
+            }
+        });
+    };
+
+    countBelow (DefaultRootWindow (connection.display));
     return count;
 #else
     juce::ignoreUnused (clients);
