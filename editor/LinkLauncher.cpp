@@ -4,11 +4,28 @@
 
 namespace PivraLinks
 {
-void openInDefaultBrowser (const char* address)
+namespace
+{
+    void launchThroughPlatform (const char* address) { juce::URL (juce::String (address)).launchInDefaultBrowser(); }
+
+    PlatformLaunch& currentLaunch() noexcept
+    {
+        static PlatformLaunch launch = &launchThroughPlatform;
+        return launch;
+    }
+}
+
+bool openInDefaultBrowser (const char* address)
 {
     if (address == nullptr || ! isSafeLinkAddress (address))
-        return;
+        return false;
 
-    juce::URL (juce::String (address)).launchInDefaultBrowser();
+    currentLaunch() (address);
+    return true;
+}
+
+void setPlatformLaunch (PlatformLaunch launch) noexcept
+{
+    currentLaunch() = launch != nullptr ? launch : &launchThroughPlatform;
 }
 }

@@ -36,7 +36,12 @@ namespace PivraLinks
     // Opens an address; the editor holds one and tests put their own in its place, so no browser starts.
     using LinkLauncher = std::function<void (const char* address)>;
 
-    // Hands a safe address to the platform's default browser; anything else is dropped. The browser's
-    // answer is not waited for.
-    void openInDefaultBrowser (const char* address);
+    // Hands a safe address to the platform's default browser and returns true; anything else is dropped
+    // (false). The browser's answer is not waited for.
+    bool openInDefaultBrowser (const char* address);
+
+    // The last step, which reaches the platform: tests put a recorder in its place to see what would be
+    // launched, without starting a browser (nullptr puts the platform's back). Message thread only.
+    using PlatformLaunch = void (*) (const char* address);
+    void setPlatformLaunch (PlatformLaunch launch) noexcept;
 }

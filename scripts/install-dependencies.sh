@@ -24,7 +24,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
     build-essential g++ cmake ninja-build ccache pkg-config git ca-certificates dpkg-dev xz-utils
     clang-22 libclang-rt-22-dev lld-22 llvm-22
-    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+    libx11-dev libxcb1-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     xvfb xauth xdotool fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev

@@ -316,18 +316,27 @@ TEST_F (EditorActions, InfoPanelButtonsSwitchShortcutsAndOpenTheLinks)
     EXPECT_TRUE (editor->infoPanel.isVisible());
 }
 
-TEST_F (EditorActions, LinkAddressesAreFixedHttpsAddresses)
+// The two addresses are checked at compile time; anything else is refused before it reaches the platform.
+TEST_F (EditorActions, OnlySafeHttpsAddressesReachTheBrowser)
 {
-    for (const auto* address : { PivraLinks::manualUrl, PivraLinks::websiteUrl })
-        EXPECT_TRUE (juce::String (address).startsWith ("https://")) << address;
+    static juce::StringArray launched;
+    launched.clear();
+    PivraLinks::setPlatformLaunch ([] (const char* address) { launched.add (address); });
 
     for (const auto* address : { "http://kobrix.audio/", "https://", "https://a b", "https://x/\"&calc", "https://x/%20",
                                  "javascript:alert(1)", "file:///etc/passwd", "" })
+    {
         EXPECT_FALSE (PivraLinks::isSafeLinkAddress (address)) << address;
+        EXPECT_FALSE (PivraLinks::openInDefaultBrowser (address)) << address;
+    }
 
-    // The default launcher refuses anything else, so it never reaches the platform.
-    PivraLinks::openInDefaultBrowser (nullptr);
-    PivraLinks::openInDefaultBrowser ("file:///etc/passwd");
+    EXPECT_FALSE (PivraLinks::openInDefaultBrowser (nullptr));
+    EXPECT_TRUE (launched.isEmpty()) << launched.joinIntoString (" ");
+
+    // The way the editor opens its links reaches the platform with the address as it is.
+    EXPECT_TRUE (PivraLinks::openInDefaultBrowser (PivraLinks::manualUrl));
+    PivraLinks::setPlatformLaunch (nullptr);
+    EXPECT_EQ (launched, juce::StringArray (PivraLinks::manualUrl));
 }
 
 //==============================================================================

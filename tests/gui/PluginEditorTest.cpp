@@ -3,6 +3,7 @@
 #include "toolkit/ThemeColours.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -314,15 +315,20 @@ TEST_F (PluginEditor, ClosingLeavesOtherEditorsAnimationsRunning)
 }
 
 // The host closes the view while its audio thread processes and automates parameters: nothing but atomics
-// crosses the threads, and nothing reaches the editor once it is gone.
+// crosses the threads, nothing reaches the editor once it is gone, the output stays finite and no window is
+// left behind.
 TEST_F (PluginEditor, ClosesWhileAnotherThreadProcessesAndAutomates)
 {
-    processor->prepareToPlay (48000.0, 256);
-    std::atomic<bool> running { true };
+    constexpr int blockSize = 256;
+    processor->prepareToPlay (48000.0, blockSize);
+    std::atomic<bool> running { true }, allFinite { true };
+    std::atomic<int> blocks { 0 };
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
 
-    std::thread audio ([this, &running]
+    std::thread audio ([this, &running, &allFinite, &blocks]
     {
-        juce::AudioBuffer<float> buffer (2, 256);
+        juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         const char* automated[] { ParameterIds::bypassOn, ParameterIds::grit, ParameterIds::clampLinkMode, ParameterIds::warm,
                                   ParameterIds::inGainDb };
@@ -330,18 +336,37 @@ TEST_F (PluginEditor, ClosesWhileAnotherThreadProcessesAndAutomates)
 
         while (running)
         {
-            buffer.clear();
+            // A full-scale tone, so the gain, grit and warmth moving under it have something to work on.
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, std::sin (0.05f * (float) (n * blockSize + i)));
+
             processor->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        allFinite = false;
+
             auto& p = *processor->parameters.getParameter (automated[n % 5]);
             p.setValueNotifyingHost ((n / 5) % 2 == 0 ? 1.0f : 0.0f);
             ++n;
+            ++blocks;
         }
     });
 
     for (int i = 0; i < 50; ++i)
     {
         auto editor = openEditor();
+        auto window = std::make_unique<GuiTest::TestWindow> (*editor);
+        EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1);
+
+        // Open while the audio thread runs a few blocks, however slowly a busy machine runs it.
+        const auto blocksAtOpen = blocks.load();
         GuiTest::pump (i % 4 == 0 ? 40 : 5);
+        EXPECT_TRUE (GuiTest::pumpUntil ([&] { return blocks.load() >= blocksAtOpen + 2; }, 30000));
+
+        window.reset();
         editor.reset();
         GuiTest::pump (2);
     }
@@ -350,4 +375,7 @@ TEST_F (PluginEditor, ClosesWhileAnotherThreadProcessesAndAutomates)
     audio.join();
     GuiTest::pump (50);
     processor->releaseResources();
+
+    EXPECT_TRUE (allFinite.load());
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
 }

@@ -3,6 +3,7 @@
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <xcb/xcb.h>
 #endif
 
 #include <functional>
@@ -71,12 +72,27 @@ namespace
         return deepest;
     }
 
-    int countBelow (Display* display, Window window)
+    void forEachBelow (Display* display, Window window, const std::function<void (Window)>& use)
     {
-        int count = 0;
-        forEachChild (display, window, [&] (Window child) { count += 1 + countBelow (display, child); });
-        return count;
+        forEachChild (display, window, [&] (Window child)
+        {
+            use (child);
+            forEachBelow (display, child, use);
+        });
     }
+
+    // The bits of a resource id below the client's part: the server's setup tells every client the same
+    // mask. Xlib keeps it private, its connection library does not.
+    juce::uint64 resourceIdMask()
+    {
+        auto* connection = xcb_connect (nullptr, nullptr);
+        const auto mask = xcb_connection_has_error (connection) == 0 ? (juce::uint64) xcb_get_setup (connection)->resource_id_mask : 0;
+        xcb_disconnect (connection);
+        return mask;
+    }
+
+    // A window's X client: the server gives every connection its own range of resource ids.
+    juce::uint64 clientOf (Window window, juce::uint64 mask) { return (juce::uint64) window & ~mask; }
 #endif
 }
 
@@ -220,12 +236,52 @@ juce::Image HostedEditorWindow::grabPluginWindow (juce::String& error) const
 #endif
 }
 
-int HostedEditorWindow::countDisplayWindows()
+juce::Array<juce::uint64> HostedEditorWindow::windowClients() const
+{
+    juce::Array<juce::uint64> clients;
+#if JUCE_LINUX || JUCE_BSD
+    auto* peer = frame->getPeer();
+    const DisplayConnection connection;
+
+    if (peer == nullptr || connection.display == nullptr)
+        return clients;
+
+    const auto mask = resourceIdMask();
+    const auto own = (Window) peer->getNativeHandle();
+    clients.addIfNotAlreadyThere (clientOf (own, mask));
+    forEachBelow (connection.display, own, [&] (Window w) { clients.addIfNotAlreadyThere (clientOf (w, mask)); });
+#endif
+    return clients;
+}
+
+int HostedEditorWindow::countWindowsOf (const juce::Array<juce::uint64>& clients)
 {
 #if JUCE_LINUX || JUCE_BSD
     const DisplayConnection connection;
-    return connection.display == nullptr ? 0 : countBelow (connection.display, DefaultRootWindow (connection.display));
+
+    if (connection.display == nullptr)
+        return 0;
+
+    const auto mask = resourceIdMask();
+    int count = 0;
+    std::function<void (Window)> countBelow = [&] (Window parent)
+    {
+        forEachChild (connection.display, parent, [&] (Window child)
+        {
+            // Only these clients' windows are looked into: another program's may be gone by the time it is
+            // asked about, and the question would be an X error.
+            if (clients.contains (clientOf (child, mask)))
+            {
+                ++count;
+                countBelow (child);
+            }
+        });
+    };
+
+    countBelow (DefaultRootWindow (connection.display));
+    return count;
 #else
+    juce::ignoreUnused (clients);
     return 0;
 #endif
 }

@@ -34,8 +34,13 @@ public:
     // none to read.
     juce::Image grabPluginWindow (juce::String& error) const;
 
-    // Every window that the display holds, at any depth: a closed editor leaves none of its own behind.
-    static int countDisplayWindows();
+    // The X clients behind the windows of this host window, the module's among them: the host's connection
+    // and the module's. Other programs on the same display (tests running beside) are not among them.
+    juce::Array<juce::uint64> windowClients() const;
+
+    // Every window that the given clients hold on the display, at any depth: a closed editor leaves none of
+    // its own behind, whatever other programs open and close meanwhile.
+    static int countWindowsOf (const juce::Array<juce::uint64>& clients);
 
 private:
     struct Frame;

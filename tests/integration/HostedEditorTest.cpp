@@ -108,19 +108,23 @@ TEST_F (HostedEditor, OpensAtItsSizePaintedByTheModuleAndClosesCleanly)
     EXPECT_LT (bodyLuma (picture), 80.0f);
     EXPECT_TRUE (showsTheDarkTopBar (picture));
 
+    // Only this process's windows count: tests running beside open and close windows on the same display.
+    const auto clients = window->windowClients();
+    EXPECT_GE (clients.size(), 2) << "the host's and the module's connections";
     window.reset();
     TestEnvironment::pumpMessages (50);
     EXPECT_EQ (plugin().getActiveEditor(), nullptr);
 
     // The module's framework keeps a hidden window of its own once it has shown one; a second editor, opened
     // and closed, leaves nothing further behind.
-    const auto windowsAfterFirst = HostedEditorWindow::countDisplayWindows();
+    const auto windowsAfterFirst = HostedEditorWindow::countWindowsOf (clients);
     window = open();
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->waitForPluginWindow (5000));
+    EXPECT_GT (HostedEditorWindow::countWindowsOf (clients), windowsAfterFirst);
     window.reset();
     TestEnvironment::pumpMessages (50);
-    EXPECT_EQ (HostedEditorWindow::countDisplayWindows(), windowsAfterFirst);
+    EXPECT_EQ (HostedEditorWindow::countWindowsOf (clients), windowsAfterFirst);
 }
 
 // A host's audio thread keeps processing and automating (the plug-in's bypass and grit among the rest)
@@ -173,6 +177,7 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileTheAudioThreadAutomates)
     });
 
     int opened = 0, windowsAfterFirst = 0;
+    juce::Array<juce::uint64> clients;
 
     for (int i = 0; i < 50; ++i)
     {
@@ -184,12 +189,19 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileTheAudioThreadAutomates)
         if (window->waitForPluginWindow (5000))
             ++opened;
 
-        // Long enough for the editor to paint and to take some of the automation.
+        // Long enough for the editor to paint and to take some of the automation: a few blocks, however
+        // slowly a busy machine runs the audio thread.
+        const auto blocksAtOpen = blocks.load();
         TestEnvironment::pumpMessages (i % 5 == 0 ? 100 : 20);
+        EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return blocks.load() >= blocksAtOpen + 3; }, 30000));
+
+        if (i == 0)
+            clients = window->windowClients();
+
         window.reset();
 
         if (i == 0)
-            windowsAfterFirst = HostedEditorWindow::countDisplayWindows();
+            windowsAfterFirst = HostedEditorWindow::countWindowsOf (clients);
     }
 
     const auto blocksWhileOpening = blocks.load();
@@ -202,7 +214,7 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileTheAudioThreadAutomates)
     EXPECT_GT (blocksWhileOpening, 100);
     EXPECT_TRUE (allFinite);
     EXPECT_EQ (plugin().getActiveEditor(), nullptr);
-    EXPECT_EQ (HostedEditorWindow::countDisplayWindows(), windowsAfterFirst);
+    EXPECT_EQ (HostedEditorWindow::countWindowsOf (clients), windowsAfterFirst);
 }
 
 namespace

@@ -1,8 +1,13 @@
+// The framework's X window system (its display and lock) is declared only with the X headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "GuiTestSupport.h"
 
 #include "GuiTestChecks.h"
 #include "TestEnvironment.h"
 #include "toolkit/QelUiTicker.h"
+
+#include <juce_events/native/juce_EventLoopInternal_linux.h>
 
 namespace GuiTest
 {
@@ -75,6 +80,24 @@ void ManualClock::set (juce::uint32 milliseconds) noexcept { manualTime = millis
 juce::uint32 ManualClock::now() const noexcept { return manualTime.load(); }
 
 //==============================================================================
+void handlePendingWindowEvents()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return;
+
+    {
+        // When the reply comes back, every event the server made for the requests before it is in the
+        // connection's queue, where the socket no longer shows it: hand the queue to the framework now.
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (display, False);
+    }
+
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+}
+
+//==============================================================================
 TestWindow::TestWindow (juce::Component& c, juce::Point<int> topLeft) : content (c)
 {
     content.setTopLeftPosition (topLeft);
@@ -100,26 +123,43 @@ juce::ComponentPeer& TestWindow::peer() const
 void TestWindow::pointerTo (juce::Point<int> position)
 {
     // The framework reads the real pointer for hover states (a button's "over"), so it goes where the event
-    // says. The server answers a move with a motion event that carries no button: it must arrive before a
-    // press is sent, or it reads as the release of that press.
+    // says. The server answers a move (and a window mapped or moved under the pointer) with motion and
+    // crossing events that carry no button: each must be handled before a press is sent, or it reads as the
+    // release of that press. The framework leaves the warp unflushed, and on a busy machine its events can
+    // come any time later, so nothing here waits on the clock: the round trip orders them before its reply.
     const auto target = content.localPointToGlobal (position);
+    const auto moves = juce::Desktop::getMousePosition() != target;
 
-    if (juce::Desktop::getMousePosition() == target)
-        return;
+    if (moves)
+        juce::Desktop::setMousePosition (target);
 
-    juce::Desktop::setMousePosition (target);
+    handlePendingWindowEvents();
 
-    if (content.getScreenBounds().contains (target))
+    // A pointer that was there already brings no event: the last synthetic one may have put the framework's
+    // idea of it elsewhere.
+    if (moves && content.getScreenBounds().contains (target))
     {
         const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        pumpUntil ([&] { return source.getScreenPosition().roundToInt() == target; }, 250);
+        const auto arrived = pumpUntil ([&]
+        {
+            handlePendingWindowEvents();
+            return source.getScreenPosition().roundToInt() == target;
+        }, 10000);
+        EXPECT_TRUE (arrived) << "the pointer's move to " << target.toString() << " never reached the window";
     }
 }
 
 void TestWindow::send (juce::Point<int> position, juce::ModifierKeys modifiers)
 {
     lastPosition = position;
-    pointerTo (position);
+
+    // While a synthetic button is held the real pointer stays where the press was: the server would report
+    // its move without the button, a release.
+    if (juce::Desktop::getInstance().getMainMouseSource().isDragging())
+        handlePendingWindowEvents();
+    else
+        pointerTo (position);
+
     peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::Time::currentTimeMillis());

@@ -21,6 +21,10 @@ namespace GuiTest
     void pumpUntilQuiet (const std::function<int()>& paintCount, int quietMilliseconds = 150,
                          int timeoutMilliseconds = 3000);
 
+    // Has the X server carry out every request made so far and the framework handle every window event
+    // they caused (pointer moves, crossings, exposures), without waiting on the clock.
+    void handlePendingWindowEvents();
+
     // Renders the component (children included) at the scale and writes it as <name>.png into the build's
     // folder of GUI pictures; returns the image.
     juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale = 1.0f);
