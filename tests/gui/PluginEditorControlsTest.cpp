@@ -569,7 +569,9 @@ TEST_F (PluginEditorControls, ClosingWithThingsOpenLeavesNothingBehind)
           {
               e.settingsPanel.setAlpha (0.0f);
               e.settingsPanel.setVisible (true);
-              e.panelAnimator.fadeIn (&e.settingsPanel, 150);
+              // The framework's animator runs on wall time: a fade far longer than the test keeps it mid-way
+              // however slowly the machine runs.
+              e.panelAnimator.fadeIn (&e.settingsPanel, 600000);
               GuiTest::pump (30);
               ASSERT_TRUE (e.panelAnimator.isAnimating (&e.settingsPanel));
           } },
