@@ -270,7 +270,7 @@ private:
     std::array<InteractiveSlider*, 6> interactiveSliders() noexcept;
 
     // A key that reached the editor while a dialog or an entry holds the keys: it goes there, with the keys.
-    bool passKeyToHolder (const juce::KeyPress& key);
+    bool passKeyToHolder (juce::Component* holder, const juce::KeyPress& key);
 
     void showBypassVeilAtOnce (bool on);
     void raisePanelsOverVeil();

@@ -46,8 +46,8 @@ bool PivraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     // An open dialog or value entry owns the keys: no key is a shortcut then (a slot or preset switched under
     // the delete question would change what its answer acts on; a letter typed into a value would act on the
     // editor).
-    if (openDialogCount.load() >= 1 || keyHolder() != nullptr)
-        return passKeyToHolder (key);
+    if (auto* holder = keyHolder(); holder != nullptr || openDialogCount.load() >= 1)
+        return passKeyToHolder (holder, key);
 
     // Ctrl, Alt and Cmd combinations are the host's (its copy, its menus), never a shortcut.
     const auto modifiers = key.getModifiers();
@@ -92,10 +92,8 @@ bool PivraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-bool PivraAudioProcessorEditor::passKeyToHolder (const juce::KeyPress& key)
+bool PivraAudioProcessorEditor::passKeyToHolder (juce::Component* holder, const juce::KeyPress& key)
 {
-    auto* holder = keyHolder();
-
     // A holder with the keys has seen this key already and passed it on: it is the host's.
     if (holder == nullptr || holder->hasKeyboardFocus (true))
         return false;

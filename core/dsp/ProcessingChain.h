@@ -20,10 +20,11 @@
 #include <atomic>
 
 // The processor's signal chain: input gain and filters, the five character stages, the Clamp leveller and
-// clipper, FX, output gain and the safe limiter, with the bypass cross-fade and the meter values. Each stage is a unit of its own with one lifecycle (prepare, reset, switched on, switched
-// off, bypassed); this class is the block frame around them. A chunk runs stage after stage over its
-// samples, the two channels of a pair side by side. All memory is obtained in prepareToPlay; processBlock
-// allocates nothing, takes no lock shared with other threads and does no I/O.
+// clipper, FX, output gain and the safe limiter, with the bypass cross-fade and the meter values. Each stage
+// is a unit of its own with one lifecycle (prepare, reset, switched on, switched off, bypassed); this class is
+// the block frame around them. A chunk runs stage after stage over its samples, the two channels of a pair
+// side by side. All memory is obtained in prepareToPlay; processBlock allocates nothing, takes no lock shared
+// with other threads and does no I/O.
 class ProcessingChain
 {
 public:

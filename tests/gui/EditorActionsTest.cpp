@@ -1,3 +1,4 @@
+#include "GestureCounter.h"
 #include "GuiTestSupport.h"
 #include "editor/PluginEditor.h"
 #include "toolkit/QelUiTicker.h"
@@ -13,18 +14,6 @@ namespace
 
     const juce::KeyPress escapeKey { juce::KeyPress::escapeKey };
     const juce::KeyPress returnKey { juce::KeyPress::returnKey };
-
-    struct GestureCounter final : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
-
-        juce::AudioProcessorParameter& parameter;
-        std::atomic<int> starts { 0 }, ends { 0 };
-    };
 
     // The editor of a real processor in a real window, with the links caught before any browser starts.
     class EditorActions : public GuiTestCase

@@ -1,6 +1,7 @@
 // The editor's keyboard shortcuts through its window: which key does what, and when keys are passed on (the
 // shortcuts switched off, a text field or a dialog holding the keys, Ctrl, Alt or Cmd held).
 #include "EditorKeyboardRig.h"
+#include "GestureCounter.h"
 #include "editor/PresetOrder.h"
 #include "toolkit/InlineInputCapsule.h"
 #include "toolkit/dialog/ConfirmDialog.h"
@@ -104,18 +105,6 @@ namespace
 
         return "";
     }
-
-    struct GestureCounter final : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
-
-        juce::AudioProcessorParameter& parameter;
-        int starts = 0, ends = 0, changes = 0;
-    };
 
     class EditorShortcuts : public EditorKeyboardRig
     {

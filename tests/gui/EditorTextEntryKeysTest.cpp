@@ -3,6 +3,7 @@
 // and while the host automates and the editor restacks its layers. Letters typed into an entry are never
 // shortcuts, and nothing reaches a parameter before Return.
 #include "EditorKeyboardRig.h"
+#include "GestureCounter.h"
 #include "toolkit/InlineInputCapsule.h"
 #include "toolkit/QelUiTicker.h"
 
@@ -42,18 +43,6 @@ namespace
 
     // Letters that are shortcuts with the editor holding the keys: expert panel, bypass, grit, slot, browser.
     constexpr const char* shortcutLetters = "gbmap";
-
-    struct GestureCounter final : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
-
-        juce::AudioProcessorParameter& parameter;
-        int starts = 0, ends = 0;
-    };
 
     // A window of the host's beside the plug-in's, to take the X focus away from it.
     struct HostWindow

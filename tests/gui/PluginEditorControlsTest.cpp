@@ -1,3 +1,4 @@
+#include "GestureCounter.h"
 #include "GuiTestSupport.h"
 #include "editor/PluginEditor.h"
 #include "toolkit/InlineInputCapsule.h"
@@ -20,19 +21,6 @@ namespace
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    struct GestureCounter final : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
-        void reset() { starts = ends = changes = 0; }
-
-        juce::AudioProcessorParameter& parameter;
-        std::atomic<int> starts { 0 }, ends { 0 }, changes { 0 };
-    };
 
     // Stands in for the host's view: the editor is its child, so the editor can be deleted while the window
     // stays on screen, as a host closes a plug-in's view. A transparent probe over everything counts the

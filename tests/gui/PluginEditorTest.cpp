@@ -1,3 +1,4 @@
+#include "GestureCounter.h"
 #include "GuiTestSupport.h"
 #include "editor/PluginEditor.h"
 #include "toolkit/ThemeColours.h"
@@ -10,19 +11,6 @@
 namespace
 {
     using Editor = PivraAudioProcessorEditor;
-
-    // Counts the host gestures of one parameter.
-    struct GestureCounter final : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
-
-        juce::AudioProcessorParameter& parameter;
-        std::atomic<int> starts { 0 }, ends { 0 };
-    };
 
     class PluginEditor : public GuiTestCase
     {
