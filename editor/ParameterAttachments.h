@@ -62,7 +62,8 @@ private:
 
     juce::Slider& slider;
     bool ignoreCallbacks = false;
-    // Last, so it goes first: a gesture still open ends after the slider has stopped listening.
+    // Ends a gesture still open when it goes. The slider is no longer heard by then: the destructor's body
+    // stops listening before any member is destroyed, so that ending sends nothing back to the host.
     ParameterLink link;
 
     JUCE_DECLARE_NON_COPYABLE (PolledSliderAttachment)

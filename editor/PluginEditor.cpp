@@ -197,8 +197,8 @@ PivraAudioProcessorEditor::PivraAudioProcessorEditor (PivraAudioProcessor& proce
     applyBarButtonColours (websiteButton, getInfoButtonColours (false));
 
     updateShortcutsButton();
-    updateModeButton (rawValue (ParameterIds::mode, 0.0f) > 0.5f ? 1 : 0);
-    updateLimiterModeButton ((int) rawValue (ParameterIds::safeLimiterMode, 1.0f));
+    updateModeButton (modeFromParameters());
+    updateLimiterModeButton (limiterModeFromParameters());
     updateClampLinkButton();
     updateClipStyleButton (clipShapeOneButton, "ONE", processor.clipShapeOne.load (std::memory_order_relaxed));
     updateClipStyleButton (clipShapeTwoButton, "TWO", processor.clipShapeTwo.load (std::memory_order_relaxed));
@@ -423,12 +423,16 @@ void PivraAudioProcessorEditor::tick()
     const auto gritOn = rawValue (ParameterIds::grit, 0.0f) > 0.5f;
     const auto clampLinkMode = juce::roundToInt (rawValue (ParameterIds::clampLinkMode, 0.0f));
     const auto busLayoutCounter = processor.busLayoutCounter.load();
+    const auto mode = modeFromParameters();
+    const auto limiterMode = limiterModeFromParameters();
 
     const auto bypassChanged = bypassOn != bypassDimShown;
     const auto gritChanged = gritOn != gritShown;
     const auto clampLinkChanged = clampLinkMode != seenClampLinkMode || busLayoutCounter != seenBusLayoutCounter;
+    const auto modeChanged = mode != modeShown;
+    const auto limiterModeChanged = limiterMode != limiterModeShown;
 
-    if (! (bypassChanged || gritChanged || clampLinkChanged))
+    if (! (bypassChanged || gritChanged || clampLinkChanged || modeChanged || limiterModeChanged))
         return;
 
     if (bypassChanged)
@@ -462,6 +466,12 @@ void PivraAudioProcessorEditor::tick()
     if (clampLinkChanged)
         updateClampLinkButton();
 
+    if (modeChanged)
+        updateModeButton (mode);
+
+    if (limiterModeChanged)
+        updateLimiterModeButton (limiterMode);
+
     updateLayerOrder();
 }
 
@@ -487,8 +497,8 @@ void PivraAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
 void PivraAudioProcessorEditor::refreshAllFromProcessor()
 {
     updateSlotButtons();
-    updateModeButton (rawValue (ParameterIds::mode, 0.0f) > 0.5f ? 1 : 0);
-    updateLimiterModeButton ((int) rawValue (ParameterIds::safeLimiterMode, 1.0f));
+    updateModeButton (modeFromParameters());
+    updateLimiterModeButton (limiterModeFromParameters());
     updateClampLinkButton();
     updateShortcutsButton();
 }
@@ -531,10 +541,22 @@ void PivraAudioProcessorEditor::applyGritColours (bool on)
     outLabel.repaint();
 }
 
+int PivraAudioProcessorEditor::modeFromParameters() const noexcept
+{
+    return rawValue (ParameterIds::mode, 0.0f) > 0.5f ? 1 : 0;
+}
+
+int PivraAudioProcessorEditor::limiterModeFromParameters() const noexcept
+{
+    return juce::jlimit (0, 2, juce::roundToInt (rawValue (ParameterIds::safeLimiterMode, 1.0f)));
+}
+
 void PivraAudioProcessorEditor::updateModeButton (int mode)
 {
     modeButton.setSelected (true);
     const auto modern = mode <= 0;
+    // As the button shows it, for the tick to compare with.
+    modeShown = modern ? 0 : 1;
     modeButton.setToggleState (modern, juce::dontSendNotification);
     modeButton.setButtonText (modern ? "MODERN" : "VINTAGE");
     applyBarButtonColours (modeButton, getAccentButtonColours (! modern));
@@ -543,6 +565,7 @@ void PivraAudioProcessorEditor::updateModeButton (int mode)
 void PivraAudioProcessorEditor::updateLimiterModeButton (int mode)
 {
     mode = juce::jlimit (0, 2, mode);
+    limiterModeShown = mode;
     limiterModeButton.setSelected (true);
     limiterModeButton.setButtonText (mode == 0 ? "OFF" : mode == 1 ? "SAFE" : "AGGRO");
     applyBarButtonColours (limiterModeButton, getLimiterButtonColours (mode));

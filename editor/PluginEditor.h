@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/LinkLauncher.h"
 #include "editor/ParameterAttachments.h"
 #include "editor/PresetOrder.h"
 #include "plugin/PluginProcessor.h"
@@ -45,9 +44,14 @@ namespace ShortcutCommand
 // The plug-in's window, 800 by 480 and fixed: the top bar (preset stepping and display, the A/B slots, the
 // settings toggle and bypass), the character buttons, the panels and the overlays over them. It owns no audio
 // state: everything it shows comes from the processor and its parameter tree, and it is brought to that state
-// before it is first shown. Message thread only: nothing of it runs on the thread that moves a parameter.
-// What a host changes on another thread (automation on the audio thread, a bus layout) is picked up by
-// polling at the shared ticker's tick, never posted from there.
+// before it is first shown.
+//
+// Message thread only. On the thread that moves a parameter (the audio thread, under automation) nothing of
+// it posts a message or takes a lock of its own. The controls' attachments listen to their parameters; off
+// the message thread the listener only marks its control stale, and the shared ticker (16 ms, message thread)
+// shows the value. The veil, the background and the mode, limiter and link buttons are compared with the raw
+// values and the processor's bus layout counter at the same tick. What remains on the audio thread is the
+// framework's own: the parameter's listener lock and the parameter tree's adapter lock.
 class PivraAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public juce::ComponentListener,
                                   public juce::Button::Listener,
@@ -72,7 +76,8 @@ public:
     void componentBeingDeleted (juce::Component& component) override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    // Brings the veil, the background and the link button up to the parameters and the bus layout.
+    // Brings the veil, the background and the mode, limiter and link buttons up to the parameters and the
+    // bus layout.
     void tick() override;
 
     //==============================================================================
@@ -137,8 +142,6 @@ public:
     void flashStateButton (int slot);
     static void dismissStateCalloutAfterFade (juce::Component::SafePointer<juce::CallOutBox> box);
 
-    // Opens the manual and website addresses; tests put their own in its place.
-    PivraLinks::LinkLauncher linkLauncher { PivraLinks::openInDefaultBrowser };
     // Where the keys were in the top dialog, for when the window's focus comes back late.
     juce::Component::SafePointer<juce::Component> focusInTopDialog;
 
@@ -191,6 +194,8 @@ public:
     std::unique_ptr<GritBackgroundLayer> gritBackground;
     // What the display shows, for the tick to compare the parameters and the bus layout with.
     bool gritShown = false;
+    int modeShown = 0;
+    int limiterModeShown = 1;
     int seenClampLinkMode = 0;
     juce::int32 seenBusLayoutCounter = 0;
     juce::int32 seenStateChangeCounter = -1;
@@ -288,6 +293,9 @@ private:
     void cancelOwnAnimations();
 
     float rawValue (const char* parameterId, float fallback) const noexcept;
+    // The mode (0 Modern, 1 Vintage) and the limiter mode (0..2) the parameters hold now.
+    int modeFromParameters() const noexcept;
+    int limiterModeFromParameters() const noexcept;
     int activeSlotIndex() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PivraAudioProcessorEditor)

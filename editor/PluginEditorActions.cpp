@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/WebLinks.h"
 #include "toolkit/dialog/EmbeddedDialogHost.h"
 
 namespace
@@ -59,13 +60,11 @@ void PivraAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &manualButton)
     {
-        if (linkLauncher)
-            linkLauncher (PivraLinks::manualUrl);
+        PivraLinks::openInDefaultBrowser (PivraLinks::manualUrl);
     }
     else if (button == &websiteButton)
     {
-        if (linkLauncher)
-            linkLauncher (PivraLinks::websiteUrl);
+        PivraLinks::openInDefaultBrowser (PivraLinks::websiteUrl);
     }
     else if (button == &shortcutsButton)
     {
@@ -89,12 +88,12 @@ void PivraAudioProcessorEditor::buttonClicked (juce::Button* button)
     else if (button == &modeButton)
     {
         if (changeParameterByButton (ParameterIds::mode, [] (int v) { return v == 0 ? 1 : 0; }))
-            updateModeButton ((int) rawValue (ParameterIds::mode, 0.0f));
+            updateModeButton (modeFromParameters());
     }
     else if (button == &limiterModeButton)
     {
         if (changeParameterByButton (ParameterIds::safeLimiterMode, [] (int v) { return (v + 1) % 3; }))
-            updateLimiterModeButton ((int) rawValue (ParameterIds::safeLimiterMode, 1.0f));
+            updateLimiterModeButton (limiterModeFromParameters());
     }
     else if (button == &clampLinkButton)
     {

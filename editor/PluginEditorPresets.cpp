@@ -485,8 +485,8 @@ bool PivraAudioProcessorEditor::loadPresetByName (const juce::String& name)
     flashPresetDisplay();
     updateLayerOrder();
 
-    updateModeButton (juce::jlimit (0, 1, (int) rawValue (ParameterIds::mode, 0.0f)));
-    updateLimiterModeButton (juce::jlimit (0, 2, (int) rawValue (ParameterIds::safeLimiterMode, 0.0f)));
+    updateModeButton (modeFromParameters());
+    updateLimiterModeButton (limiterModeFromParameters());
     updateClampLinkButton();
 
     presetDisplayButton.fadeHoverOut();
@@ -511,8 +511,10 @@ void PivraAudioProcessorEditor::promptSavePreset()
     if (! presetListBuilt)
         rebuildPresetList();
 
+    // A user preset is offered under the name that saves back to it.
     const auto path = activePresetPath();
-    const auto initialName = path.isNotEmpty() && ! isFactoryPresetName (path) ? leafOf (path) : juce::String ("My Preset");
+    const auto initialName = path.isNotEmpty() && ! isFactoryPresetName (path) ? typedNameForCleanName (leafOf (path))
+                                                                               : juce::String ("My Preset");
 
     const EditorPointer self (this);
     QelDialog::showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", initialName,

@@ -463,9 +463,8 @@ void InteractiveSlider::applyTypedText (const juce::String& text)
 
 void InteractiveSlider::setValueAsOneGesture (double newValue)
 {
-    // The framework's parameter attachment passes a change outside a drag to the host without a gesture,
-    // so a typed value goes the way a reset to the default goes: through the slider's own drag
-    // notifications, as one gesture.
+    // Whatever ties the slider to a parameter hears a gesture only through the drag notifications, so a
+    // typed value goes the way a reset to the default goes: through them, as one gesture.
     if (! isEnabled())
     {
         setValue (newValue, juce::sendNotificationSync);

@@ -45,6 +45,11 @@ bool isReservedPresetName (const juce::String& u)
         && u[3] >= '1' && u[3] <= '9';
 }
 
+juce::String typedNameForCleanName (const juce::String& cleanName)
+{
+    return endsWithExtension (cleanName) ? cleanName + PresetNameRules::extension : cleanName;
+}
+
 bool sanitisePresetName (const juce::String& rawName, juce::String& cleanName, juce::String& message)
 {
     cleanName.clear();

@@ -6,6 +6,10 @@
 // or false with an empty clean name and "Preset name cannot be empty." or "Invalid preset name.".
 bool sanitisePresetName (const juce::String& rawName, juce::String& cleanName, juce::String& message);
 
+// What the user would type to name the preset of this clean name again. The rules drop one extension from
+// a typed name, so a name that itself ends in the extension is given one more.
+juce::String typedNameForCleanName (const juce::String& cleanName);
+
 // A device name that Windows reserves (compared with the upper-case part of a name before its first dot).
 bool isReservedPresetName (const juce::String& upperCaseName);
 

@@ -1,11 +1,13 @@
 #include "GestureCounter.h"
 #include "GuiTestSupport.h"
 #include "editor/PluginEditor.h"
+#include "editor/WebLinks.h"
 #include "toolkit/QelUiTicker.h"
 #include "toolkit/dialog/ConfirmDialog.h"
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -15,14 +17,25 @@ namespace
     const juce::KeyPress escapeKey { juce::KeyPress::escapeKey };
     const juce::KeyPress returnKey { juce::KeyPress::returnKey };
 
+    // The links the platform was asked to open while a test ran.
+    juce::StringArray launchedLinks;
+
     // The editor of a real processor in a real window, with the links caught before any browser starts.
     class EditorActions : public GuiTestCase
     {
     protected:
+        void SetUp() override
+        {
+            GuiTestCase::SetUp();
+            launchedLinks.clear();
+            PivraLinks::setPlatformLaunch ([] (const char* address) { launchedLinks.add (address); });
+        }
+
         void TearDown() override
         {
             closeEditor();
             processor.reset();
+            PivraLinks::setPlatformLaunch (nullptr);
             GuiTestCase::TearDown();
         }
 
@@ -38,7 +51,6 @@ namespace
 
             editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
-            editor->linkLauncher = [this] (const char* address) { openedLinks.add (address); };
             window = std::make_unique<GuiTest::TestWindow> (*editor);
             editor->grabKeyboardFocus();
             GuiTest::pump (30);
@@ -106,7 +118,6 @@ namespace
         std::unique_ptr<PivraAudioProcessor> processor = std::make_unique<PivraAudioProcessor>();
         std::unique_ptr<Editor> editor;
         std::unique_ptr<GuiTest::TestWindow> window;
-        juce::StringArray openedLinks;
         std::vector<int> results;
     };
 }
@@ -243,6 +254,69 @@ TEST_F (EditorActions, ClampLinkFollowsABusLayoutChangeWithTheEditorOpen)
     EXPECT_EQ (editor->clampLinkButton.getButtonText(), "DUAL MONO");
 }
 
+// The host automates Mode and Limiter Mode on a thread of its own while the slot already carries its changed
+// mark, so no change message comes to refresh the panel: both buttons follow at the interface's next tick,
+// captions and colours, and back.
+TEST_F (EditorActions, ModeAndLimiterButtonsFollowTheHostOnASlotMarkedChanged)
+{
+    static std::atomic<juce::uint32> processorTime { 1000 };
+    processor->setMillisecondClock ([]() noexcept { return processorTime.load(); });
+    openEditor();
+    openSettingsPanel();
+
+    // A user's move, after the hold-off of the first load.
+    processorTime += 1000;
+    set (ParameterIds::inGainDb, 3.0f);
+    ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->presetDisplayButton.getButtonText().endsWith (" * "); }));
+    ASSERT_EQ (editor->modeButton.getButtonText(), "MODERN");
+    ASSERT_EQ (editor->limiterModeButton.getButtonText(), "SAFE");
+
+    const juce::Colour grey (0xFF2D2D2D), accent (0xFFEA7993), aggro (0xFFFFFFFF);
+
+    struct Step
+    {
+        float mode, limiterMode;
+        const char* modeCaption;
+        juce::Colour modeBackground;
+        const char* limiterCaption;
+        juce::Colour limiterBackground;
+    };
+
+    const Step steps[] { { 1.0f, 0.0f, "VINTAGE", accent, "OFF", grey },
+                         { 0.0f, 1.0f, "MODERN", grey, "SAFE", accent },
+                         { 1.0f, 2.0f, "VINTAGE", accent, "AGGRO", aggro } };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.modeCaption + juce::String (" ") + step.limiterCaption);
+        std::thread host ([&]
+        {
+            set (ParameterIds::mode, step.mode);
+            set (ParameterIds::safeLimiterMode, step.limiterMode);
+        });
+        host.join();
+
+        // Nothing is pumped: only the tick can have shown it.
+        QelUiTicker::getInstance().tickClients();
+        EXPECT_EQ (editor->modeButton.getButtonText(), step.modeCaption);
+        EXPECT_EQ (editor->limiterModeButton.getButtonText(), step.limiterCaption);
+
+        const auto shot = GuiTest::saveSnapshot (*editor, juce::String ("editor-settings-host-") + step.modeCaption + "-" + step.limiterCaption);
+        const auto backgroundOf = [&] (juce::Component& button)
+        {
+            const auto p = editor->getLocalPoint (&button, juce::Point<int> (5, button.getHeight() / 2));
+            return shot.getPixelAt (p.x, p.y);
+        };
+
+        EXPECT_TRUE (GuiTest::coloursMatch (backgroundOf (editor->modeButton), step.modeBackground, 4))
+            << backgroundOf (editor->modeButton).toDisplayString (true);
+        EXPECT_TRUE (GuiTest::coloursMatch (backgroundOf (editor->limiterModeButton), step.limiterBackground, 4))
+            << backgroundOf (editor->limiterModeButton).toDisplayString (true);
+    }
+
+    EXPECT_TRUE (editor->presetDisplayButton.getButtonText().endsWith (" * "));
+}
+
 // The expert settings cycle through their styles; they are processor fields, not parameters.
 TEST_F (EditorActions, ExpertButtonsCycleTheirSettings)
 {
@@ -299,7 +373,7 @@ TEST_F (EditorActions, InfoPanelButtonsSwitchShortcutsAndOpenTheLinks)
 
     click (editor->manualButton);
     click (editor->websiteButton);
-    EXPECT_EQ (openedLinks, juce::StringArray ({ PivraLinks::manualUrl, PivraLinks::websiteUrl }));
+    EXPECT_EQ (launchedLinks, juce::StringArray ({ PivraLinks::manualUrl, PivraLinks::websiteUrl }));
 
     // A press inside the panel reaches its buttons and leaves it open.
     EXPECT_TRUE (editor->infoPanel.isVisible());
@@ -308,10 +382,6 @@ TEST_F (EditorActions, InfoPanelButtonsSwitchShortcutsAndOpenTheLinks)
 // The two addresses are checked at compile time; anything else is refused before it reaches the platform.
 TEST_F (EditorActions, OnlySafeHttpsAddressesReachTheBrowser)
 {
-    static juce::StringArray launched;
-    launched.clear();
-    PivraLinks::setPlatformLaunch ([] (const char* address) { launched.add (address); });
-
     for (const auto* address : { "http://kobrix.audio/", "https://", "https://a b", "https://x/\"&calc", "https://x/%20",
                                  "javascript:alert(1)", "file:///etc/passwd", "" })
     {
@@ -320,12 +390,11 @@ TEST_F (EditorActions, OnlySafeHttpsAddressesReachTheBrowser)
     }
 
     EXPECT_FALSE (PivraLinks::openInDefaultBrowser (nullptr));
-    EXPECT_TRUE (launched.isEmpty()) << launched.joinIntoString (" ");
+    EXPECT_TRUE (launchedLinks.isEmpty()) << launchedLinks.joinIntoString (" ");
 
     // The way the editor opens its links reaches the platform with the address as it is.
     EXPECT_TRUE (PivraLinks::openInDefaultBrowser (PivraLinks::manualUrl));
-    PivraLinks::setPlatformLaunch (nullptr);
-    EXPECT_EQ (launched, juce::StringArray (PivraLinks::manualUrl));
+    EXPECT_EQ (launchedLinks, juce::StringArray (PivraLinks::manualUrl));
 }
 
 //==============================================================================

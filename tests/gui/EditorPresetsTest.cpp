@@ -498,6 +498,62 @@ TEST_F (EditorPresets, SaveWritesTheNamedPresetAndAsksBeforeOverwriting)
     EXPECT_FLOAT_EQ (value ("outGainDb"), -9.0f);
 }
 
+// A preset whose own name ends in ".qel" (typed with the extension twice) is offered under a name that saves
+// back to it: not to the preset its name without that ending would be.
+TEST_F (EditorPresets, APresetNamedWithTheExtensionIsSavedAgainUnderItsOwnName)
+{
+    GuiTest::ManualClock clock;
+    const auto snare = writePreset ("User/Snare", param ("outGainDb", 2.0));
+    const auto snareBytes = snare.loadFileAsString();
+    const auto userFolder = store().getUserFolder();
+    const auto saved = userFolder.getChildFile ("Snare.qel.qel");
+    rememberCreated (saved);
+    openEditor();
+
+    userEdit ("outGainDb", -3.0f);
+    chooseAction (PresetRowKind::saveAction);
+    typeNameAndReturn ("Snare.qel.qel");
+    EXPECT_EQ (topDialog(), nullptr);
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (slotPath(), "User/Snare.qel");
+
+    const auto filesOf = [] (const std::map<juce::String, juce::String>& listing)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : listing)
+            names.add (entry.first);
+
+        return names;
+    };
+
+    const auto filesBefore = filesOf (listingOf (root()));
+
+    // Changed, then saved again with the name the dialog offers: the question names this preset, and yes
+    // writes its file.
+    userEdit ("outGainDb", -7.0f);
+    chooseAction (PresetRowKind::saveAction);
+    ASSERT_NE (topNameDialog(), nullptr);
+    const auto offered = topNameDialog()->textEditor.getText();
+    EXPECT_EQ (offered, "Snare.qel.qel");
+    typeNameAndReturn (offered);
+    EXPECT_EQ (topMessage(), "\"Snare.qel\" already exists. Overwrite it?");
+    answerTopConfirm (true);
+
+    EXPECT_EQ (topDialog(), nullptr);
+    EXPECT_EQ (slotPath(), "User/Snare.qel");
+    EXPECT_EQ (slotMask(), 0);
+    EXPECT_EQ (editor->presetDisplayButton.getButtonText(), " Snare.qel ");
+    EXPECT_EQ (filesOf (listingOf (root())), filesBefore);
+    EXPECT_EQ (snare.loadFileAsString(), snareBytes);
+
+    const auto written = juce::XmlDocument::parse (saved);
+    ASSERT_NE (written, nullptr);
+    const auto* gain = written->getChildByAttribute ("id", "outGainDb");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_DOUBLE_EQ (gain->getDoubleAttribute ("value"), -7.0);
+}
+
 TEST_F (EditorPresets, OverwriteQuestionIgnoresAReturnInItsFirst300Milliseconds)
 {
     GuiTest::ManualClock clock;

@@ -243,7 +243,8 @@ TEST (RealtimeAutomation, WithTheEditorOpenTheAudioThreadStillTakesOnlyTheFramew
 
     auto blocks = p.sweepingEveryParameter (48);
     blocks.push_back ({ p.change (P::inGainDb, 4.5f), p.change (P::releaseMs, 321.0f), p.change (P::clampLinkMode, 1.0f),
-                        p.change (P::bypassOn, 1.0f), p.change (P::grit, 1.0f), p.change (P::warm, 1.0f) });
+                        p.change (P::bypassOn, 1.0f), p.change (P::grit, 1.0f), p.change (P::warm, 1.0f),
+                        p.change (P::mode, 1.0f), p.change (P::safeLimiterMode, 2.0f) });
     p.run (blocks);
     const auto reports = parseReports (takeReports());
 
@@ -260,6 +261,8 @@ TEST (RealtimeAutomation, WithTheEditorOpenTheAudioThreadStillTakesOnlyTheFramew
     EXPECT_EQ (editor->gritBackground->getGritTarget(), 1.0f);
     EXPECT_TRUE (editor->warmButton.getToggleState());
     EXPECT_TRUE (editor->bypassButton.getToggleState());
+    EXPECT_EQ (editor->modeButton.getButtonText(), "VINTAGE");
+    EXPECT_EQ (editor->limiterModeButton.getButtonText(), "AGGRO");
     editor.reset();
 }
 

@@ -45,6 +45,14 @@ TEST (PresetNames, TypedNamesAreCleanedIntoFileNames)
         EXPECT_EQ (accepted, row.clean.isNotEmpty()) << row.typed;
         EXPECT_EQ (clean, row.clean) << row.typed;
         EXPECT_EQ (message, row.message) << row.typed;
+
+        // The name a save dialog offers for this preset names it again.
+        if (accepted)
+        {
+            juce::String again, againMessage;
+            EXPECT_TRUE (sanitisePresetName (typedNameForCleanName (clean), again, againMessage)) << row.typed;
+            EXPECT_EQ (again, clean) << row.typed;
+        }
     }
 }
 

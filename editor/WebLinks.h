@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
-// The two addresses the info panel opens, and the seam through which the editor opens them. The addresses
-// are fixed at compile time; nothing the user or a preset supplies ever reaches the browser.
+// The two addresses the info panel opens, and how the editor opens them. The addresses are fixed at compile
+// time; nothing the user or a preset supplies ever reaches the browser.
 namespace PivraLinks
 {
     inline constexpr const char* manualUrl = "https://kobrix.audio/pivra/manual/";
@@ -33,15 +32,12 @@ namespace PivraLinks
     static_assert (isSafeLinkAddress (manualUrl));
     static_assert (isSafeLinkAddress (websiteUrl));
 
-    // Opens an address; the editor holds one and tests put their own in its place, so no browser starts.
-    using LinkLauncher = std::function<void (const char* address)>;
-
     // Hands a safe address to the platform's default browser and returns true; anything else is dropped
     // (false). The browser's answer is not waited for.
     bool openInDefaultBrowser (const char* address);
 
     // The last step, which reaches the platform: tests put a recorder in its place to see what would be
-    // launched, without starting a browser (nullptr puts the platform's back). Message thread only.
+    // launched, so no browser starts (nullptr puts the platform's back). Message thread only.
     using PlatformLaunch = void (*) (const char* address);
     void setPlatformLaunch (PlatformLaunch launch) noexcept;
 }

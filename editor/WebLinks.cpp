@@ -1,4 +1,4 @@
-#include "editor/LinkLauncher.h"
+#include "editor/WebLinks.h"
 
 #include <juce_core/juce_core.h>
 
