@@ -421,7 +421,7 @@ void PivraAudioProcessorEditor::tick()
     // A bypass that went on and off again between two ticks leaves the veil as it was.
     const auto bypassOn = rawValue (ParameterIds::bypassOn, 0.0f) > 0.5f;
     const auto gritOn = rawValue (ParameterIds::grit, 0.0f) > 0.5f;
-    const auto clampLinkMode = juce::roundToInt (rawValue (ParameterIds::clampLinkMode, 0.0f));
+    const auto clampLinkMode = clampLinkModeFromParameters();
     const auto busLayoutCounter = processor.busLayoutCounter.load();
     const auto mode = modeFromParameters();
     const auto limiterMode = limiterModeFromParameters();
@@ -551,6 +551,11 @@ int PivraAudioProcessorEditor::limiterModeFromParameters() const noexcept
     return juce::jlimit (0, 2, juce::roundToInt (rawValue (ParameterIds::safeLimiterMode, 1.0f)));
 }
 
+int PivraAudioProcessorEditor::clampLinkModeFromParameters() const noexcept
+{
+    return juce::roundToInt (rawValue (ParameterIds::clampLinkMode, 0.0f));
+}
+
 void PivraAudioProcessorEditor::updateModeButton (int mode)
 {
     modeButton.setSelected (true);
@@ -575,7 +580,7 @@ void PivraAudioProcessorEditor::updateClampLinkButton()
 {
     // The layout and the mode as the button shows them, for the tick to compare with.
     seenBusLayoutCounter = processor.busLayoutCounter.load();
-    seenClampLinkMode = juce::roundToInt (rawValue (ParameterIds::clampLinkMode, 0.0f));
+    seenClampLinkMode = clampLinkModeFromParameters();
 
     if (processor.getTotalNumOutputChannels() > 1)
     {

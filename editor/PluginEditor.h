@@ -293,9 +293,10 @@ private:
     void cancelOwnAnimations();
 
     float rawValue (const char* parameterId, float fallback) const noexcept;
-    // The mode (0 Modern, 1 Vintage) and the limiter mode (0..2) the parameters hold now.
+    // The mode (0 Modern, 1 Vintage), the limiter mode (0..2) and the link mode the parameters hold now.
     int modeFromParameters() const noexcept;
     int limiterModeFromParameters() const noexcept;
+    int clampLinkModeFromParameters() const noexcept;
     int activeSlotIndex() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PivraAudioProcessorEditor)

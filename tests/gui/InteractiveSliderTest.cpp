@@ -1,3 +1,4 @@
+#include "GestureCounter.h"
 #include "GuiTestSupport.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
@@ -14,20 +15,6 @@
 
 namespace
 {
-    // Counts what the host would see of a parameter: gestures and value changes.
-    struct HostView final : juce::AudioProcessorParameter::Listener
-    {
-        explicit HostView (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~HostView() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-        void reset() { begins = ends = changes = 0; }
-
-        juce::RangedAudioParameter& parameter;
-        int begins = 0, ends = 0, changes = 0;
-    };
-
     // The sliders as the editor builds them: the IN fader with its caption label, the release knob and the
     // high-pass knob painting their own values, each attached to the processor's parameter.
     struct Rig final : juce::Component
@@ -451,7 +438,7 @@ TEST_F (InteractiveSliderTests, AltClickReturnsToTheDefaultInOneGestureAndShowsI
     PivraAudioProcessor processor;
     Rig rig (processor);
     GuiTest::TestWindow window (rig);
-    HostView gain (rig.parameter (ParameterIds::inGainDb)), release (rig.parameter (ParameterIds::releaseMs));
+    GestureCounter gain (rig.parameter (ParameterIds::inGainDb)), release (rig.parameter (ParameterIds::releaseMs));
     rig.parameter (ParameterIds::inGainDb).setValueNotifyingHost (rig.parameter (ParameterIds::inGainDb).convertTo0to1 (12.0f));
     rig.parameter (ParameterIds::releaseMs).setValueNotifyingHost (rig.parameter (ParameterIds::releaseMs).convertTo0to1 (800.0f));
     GuiTest::pump (20);
@@ -466,8 +453,8 @@ TEST_F (InteractiveSliderTests, AltClickReturnsToTheDefaultInOneGestureAndShowsI
         window.release (faderCentre (rig));
     }
     EXPECT_EQ (rig.fader.getValue(), 0.0);
-    EXPECT_EQ (gain.begins, 1);
-    EXPECT_EQ (gain.ends, 1);
+    EXPECT_EQ (gain.starts.load(), 1);
+    EXPECT_EQ (gain.ends.load(), 1);
     step (clock, rig.fader, 100);
     EXPECT_EQ (rig.inLabel.getText(), "0.00");
 
@@ -479,8 +466,8 @@ TEST_F (InteractiveSliderTests, AltClickReturnsToTheDefaultInOneGestureAndShowsI
         window.release (knobCentre);
     }
     EXPECT_NEAR (rig.releaseKnob.getValue(), 150.0, 1.0e-3);
-    EXPECT_EQ (release.begins, 1);
-    EXPECT_EQ (release.ends, 1);
+    EXPECT_EQ (release.starts.load(), 1);
+    EXPECT_EQ (release.ends.load(), 1);
     EXPECT_EQ (rig.releaseKnob.getValueAlpha(), 1.0f);
     EXPECT_EQ (rig.releaseKnob.getTimerInterval(), InteractiveSlider::paintedHoldMs);
 }
@@ -491,7 +478,7 @@ TEST_F (InteractiveSliderTests, CapsuleCommitsOnceOnReturnAndTypingTheCurrentVal
     PivraAudioProcessor processor;
     Rig rig (processor);
     GuiTest::TestWindow window (rig);
-    HostView host (rig.parameter (ParameterIds::inGainDb));
+    GestureCounter host (rig.parameter (ParameterIds::inGainDb));
 
     struct Typed
     {
@@ -524,8 +511,8 @@ TEST_F (InteractiveSliderTests, CapsuleCommitsOnceOnReturnAndTypingTheCurrentVal
         GuiTest::pump (30);
 
         EXPECT_NEAR (rig.fader.getValue(), entry.expected, 1.0e-5);
-        EXPECT_EQ (host.begins, entry.gestures);
-        EXPECT_EQ (host.ends, entry.gestures);
+        EXPECT_EQ (host.starts.load(), entry.gestures);
+        EXPECT_EQ (host.ends.load(), entry.gestures);
         EXPECT_FALSE (rig.fader.isInlineEditActive());
         EXPECT_EQ (rig.fader.getLabelFadeState(), InteractiveSlider::valueIn);
         EXPECT_EQ (rig.inLabel.getText(), rig.fader.getTextFromValue (rig.fader.getValue()));
@@ -548,7 +535,7 @@ TEST_F (InteractiveSliderTests, CapsuleEscapeCancelsAndPressesDecideByWhereTheyL
     PivraAudioProcessor processor;
     Rig rig (processor);
     GuiTest::TestWindow window (rig);
-    HostView host (rig.parameter (ParameterIds::inGainDb));
+    GestureCounter host (rig.parameter (ParameterIds::inGainDb));
 
     // Escape: nothing applied, the caption fades back in.
     doubleClick (window, faderCentre (rig));
@@ -556,7 +543,7 @@ TEST_F (InteractiveSliderTests, CapsuleEscapeCancelsAndPressesDecideByWhereTheyL
     type (window, "7");
     key (window, juce::KeyPress::escapeKey);
     EXPECT_EQ (rig.fader.getValue(), 0.0);
-    EXPECT_EQ (host.begins + host.changes, 0);
+    EXPECT_EQ (host.starts.load() + host.changes.load(), 0);
     EXPECT_EQ (rig.fader.getLabelFadeState(), InteractiveSlider::captionIn);
     EXPECT_EQ (rig.inLabel.getText(), "IN");
     step (clock, rig.fader, 50);
@@ -579,7 +566,7 @@ TEST_F (InteractiveSliderTests, CapsuleEscapeCancelsAndPressesDecideByWhereTheyL
 
     window.click (rig.elsewhere.getBounds().getCentre());
     EXPECT_EQ (rig.fader.getValue(), -6.0);
-    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.starts.load(), 1);
     ASSERT_NE (rig.capsule(), nullptr);
     EXPECT_EQ (rig.capsule()->getState(), InlineInputCapsule::closing);
 
@@ -602,7 +589,7 @@ TEST_F (InteractiveSliderTests, DismissClosesEntriesAtOnceAndLeavesNoListenerBeh
     PivraAudioProcessor processor;
     Rig rig (processor);
     GuiTest::TestWindow window (rig);
-    HostView gain (rig.parameter (ParameterIds::inGainDb)), hpf (rig.parameter (ParameterIds::inputHpf));
+    GestureCounter gain (rig.parameter (ParameterIds::inGainDb)), hpf (rig.parameter (ParameterIds::inputHpf));
 
     doubleClick (window, faderCentre (rig));
     doubleClick (window, rig.hpfKnob.getBounds().getCentre());
@@ -634,7 +621,7 @@ TEST_F (InteractiveSliderTests, DismissClosesEntriesAtOnceAndLeavesNoListenerBeh
     window.click (rig.elsewhere.getBounds().getCentre());
     window.click ({ 5, 5 });
     GuiTest::pump (30);
-    EXPECT_EQ (gain.begins + gain.changes + hpf.begins + hpf.changes, 0);
+    EXPECT_EQ (gain.starts.load() + gain.changes.load() + hpf.starts.load() + hpf.changes.load(), 0);
     EXPECT_EQ (rig.fader.getValue(), 0.0);
 }
 
@@ -643,7 +630,7 @@ TEST_F (InteractiveSliderTests, EditLabelAppliesReturnAndDiscardsEscapeAndClicks
     PivraAudioProcessor processor;
     Rig rig (processor);
     GuiTest::TestWindow window (rig);
-    HostView host (rig.parameter (ParameterIds::inputHpf));
+    GestureCounter host (rig.parameter (ParameterIds::inputHpf));
     auto& knob = rig.hpfKnob;
     const auto centre = knob.getBounds().getCentre();
 
@@ -681,7 +668,7 @@ TEST_F (InteractiveSliderTests, EditLabelAppliesReturnAndDiscardsEscapeAndClicks
         GuiTest::pump (20);
         EXPECT_EQ (knob.getNumChildComponents(), 0);
         EXPECT_EQ (knob.getValue(), entry.expected);
-        EXPECT_EQ (host.begins, entry.gestures);
+        EXPECT_EQ (host.starts.load(), entry.gestures);
         EXPECT_FALSE (knob.isInlineEditActive());
         EXPECT_EQ (knob.getValueAlpha(), 1.0f);
         EXPECT_EQ (knob.getTimerInterval(), InteractiveSlider::paintedHoldMs);
