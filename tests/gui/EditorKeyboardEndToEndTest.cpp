@@ -7,25 +7,6 @@ namespace
     class EditorKeyboardEndToEnd : public EditorKeyboardRig
     {
     protected:
-        // Runs xdotool with the message loop running beside it; true when it ended well.
-        static bool xdotool (const juce::StringArray& arguments)
-        {
-            juce::StringArray command { "xdotool" };
-            command.addArray (arguments);
-            juce::ChildProcess process;
-
-            if (! process.start (command, juce::ChildProcess::wantStdErr))
-                return false;
-
-            const auto ended = GuiTest::pumpUntil ([&process] { return ! process.isRunning(); }, 10000);
-
-            if (! ended)
-                process.kill();
-
-            GuiTest::pump (30);
-            return ended && process.getExitCode() == 0;
-        }
-
         juce::String windowId() const
         {
             return juce::String ((juce::uint64) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
@@ -33,7 +14,7 @@ namespace
 
         void focusWindow()
         {
-            ASSERT_TRUE (xdotool ({ "windowfocus", windowId() }));
+            ASSERT_TRUE (GuiTest::runXdotool ({ "windowfocus", windowId() }));
             ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->getPeer()->isFocused(); }));
         }
 
@@ -41,7 +22,7 @@ namespace
         void clickAt (juce::Component& c, juce::Point<int> local)
         {
             const auto target = c.localPointToGlobal (local);
-            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (target.x), juce::String (target.y), "click", "1" }));
+            ASSERT_TRUE (GuiTest::runXdotool ({ "mousemove", juce::String (target.x), juce::String (target.y), "click", "1" }));
         }
 
         void clickCentre (juce::Component& c) { clickAt (c, c.getLocalBounds().getCentre()); }
@@ -65,15 +46,15 @@ TEST_F (EditorKeyboardEndToEnd, ShiftRightStepsAndBTogglesTheBypassWithItsVeil)
     const auto order = editor->buildPresetStepOrder();
     ASSERT_GE (order.size(), 2);
 
-    ASSERT_TRUE (xdotool ({ "key", "shift+Right" }));
+    ASSERT_TRUE (GuiTest::runXdotool ({ "key", "shift+Right" }));
     EXPECT_TRUE (GuiTest::pumpUntil ([&] { return activePath() == order[1]; })) << activePath();
 
-    ASSERT_TRUE (xdotool ({ "key", "b" }));
+    ASSERT_TRUE (GuiTest::runXdotool ({ "key", "b" }));
     EXPECT_TRUE (GuiTest::pumpUntil ([this] { return value ("bypassOn") > 0.5f && editor->bypassDimShown; }));
     GuiTest::pump (400);   // the veil's fade
     GuiTest::saveSnapshot (*editor, "editor-keys-bypassed");
 
-    ASSERT_TRUE (xdotool ({ "key", "b" }));
+    ASSERT_TRUE (GuiTest::runXdotool ({ "key", "b" }));
     EXPECT_TRUE (GuiTest::pumpUntil ([this] { return value ("bypassOn") < 0.5f && ! editor->bypassDimShown; }));
     EXPECT_EQ (activePath(), order[1]);
 }
@@ -110,10 +91,10 @@ TEST_F (EditorKeyboardEndToEnd, TypedNameInTheSaveDialogWritesThePreset)
     EXPECT_TRUE (GuiTest::pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
 
     // The name's letters are shortcuts too (B, A): they must land in the field, not switch the bypass or slot.
-    ASSERT_TRUE (xdotool ({ "type", "--delay", "30", "Bab Keys" }));
+    ASSERT_TRUE (GuiTest::runXdotool ({ "type", "--delay", "30", "Bab Keys" }));
     EXPECT_TRUE (GuiTest::pumpUntil ([field] { return field->getText() == "Bab Keys"; })) << field->getText();
     GuiTest::saveSnapshot (*editor, "editor-keys-typed-name");
-    ASSERT_TRUE (xdotool ({ "key", "Return" }));
+    ASSERT_TRUE (GuiTest::runXdotool ({ "key", "Return" }));
 
     EXPECT_TRUE (GuiTest::pumpUntil ([&] { return saved.existsAsFile(); }));
     EXPECT_EQ (topDialog(), nullptr);

@@ -70,27 +70,6 @@ namespace
             hostWindow.reset();
         }
 
-        // Runs xdotool; true when it ended well. With pumping off the message loop stands still while it runs,
-        // so every event it makes is queued before the window reads the first.
-        static bool xdotool (const juce::StringArray& arguments, bool pumpWhileRunning = true)
-        {
-            juce::StringArray command { "xdotool" };
-            command.addArray (arguments);
-            juce::ChildProcess process;
-
-            if (! process.start (command, juce::ChildProcess::wantStdErr))
-                return false;
-
-            const auto ended = pumpWhileRunning ? GuiTest::pumpUntil ([&process] { return ! process.isRunning(); }, 10000)
-                                                : process.waitForProcessToFinish (10000);
-
-            if (! ended)
-                process.kill();
-
-            GuiTest::pump (30);
-            return ended && process.getExitCode() == 0;
-        }
-
         static juce::String windowId (juce::Component& c)
         {
             return juce::String ((juce::uint64) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle());
@@ -120,40 +99,29 @@ namespace
                 ASSERT_TRUE (GuiTest::pumpUntil ([this] { return editor->inputHpfKnob.isShowing(); }));
             }
 
-            ASSERT_TRUE (xdotool ({ "windowfocus", windowId (*editor) }));
-            handleSentEvents();
+            ASSERT_TRUE (GuiTest::runXdotool ({ "windowfocus", windowId (*editor) }));
+            parkPointer();
             ASSERT_TRUE (editor->hasKeyboardFocus (true));
         }
 
-        // Every X event sent so far has been handled once a pointer move sent after them has: the window
-        // handles its events in order. (Waiting on the X server's own answers instead, such as which window has
-        // the focus, would read the events out of the connection behind the message loop's back.)
-        void handleSentEvents()
+        // The pointer to a corner of the editor where nothing is hovered, whatever the last row clicked.
+        void parkPointer()
         {
-            const auto target = editor->localPointToGlobal (juce::Point<int> (8 + (syncMoves++ % 2) * 4, editor->getHeight() - 8));
-            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
-            const auto source = juce::Desktop::getInstance().getMainMouseSource();
-            ASSERT_TRUE (GuiTest::pumpUntil ([&] { return source.getScreenPosition().roundToInt() == target; }));
+            const auto target = editor->localPointToGlobal (juce::Point<int> (8, editor->getHeight() - 8));
+            ASSERT_TRUE (GuiTest::runXdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
         }
 
         // The host's other window takes the X focus: the plug-in's window and the editor lose it.
         void focusHostWindow()
         {
-            ASSERT_TRUE (xdotool ({ "windowfocus", windowId (hostWindow->component) }));
-            handleSentEvents();
+            ASSERT_TRUE (GuiTest::runXdotool ({ "windowfocus", windowId (hostWindow->component) }));
             ASSERT_FALSE (editor->hasKeyboardFocus (true));
         }
 
         void pointerTo (juce::Component& c, juce::Point<int> local)
         {
             const auto target = c.localPointToGlobal (local);
-            const auto source = juce::Desktop::getInstance().getMainMouseSource();
-
-            if (source.getScreenPosition().roundToInt() != target)
-            {
-                ASSERT_TRUE (xdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
-                ASSERT_TRUE (GuiTest::pumpUntil ([&] { return source.getScreenPosition().roundToInt() == target; }));
-            }
+            ASSERT_TRUE (GuiTest::runXdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
         }
 
         // Real clicks at a point, all queued before the window handles the first: a window without the focus
@@ -161,10 +129,10 @@ namespace
         void clicksAt (juce::Component& c, juce::Point<int> local, int count)
         {
             pointerTo (c, local);
-            ASSERT_TRUE (xdotool ({ "click", "--repeat", juce::String (count), "--delay", "60", "1" }, false));
+            ASSERT_TRUE (GuiTest::runXdotool ({ "click", "--repeat", juce::String (count), "--delay", "60", "1" }, false));
         }
 
-        void type (const juce::String& text) { ASSERT_TRUE (xdotool ({ "type", "--delay", "30", "--", text })); }
+        void type (const juce::String& text) { ASSERT_TRUE (GuiTest::runXdotool ({ "type", "--delay", "30", "--", text })); }
 
         void keys (const juce::String& name, int times)
         {
@@ -173,7 +141,7 @@ namespace
             for (int i = 0; i < times; ++i)
                 arguments.add (name);
 
-            ASSERT_TRUE (xdotool (arguments));
+            ASSERT_TRUE (GuiTest::runXdotool (arguments));
         }
 
         InteractiveSlider& sliderOf (Entry entry)
@@ -230,7 +198,6 @@ namespace
 
         std::unique_ptr<HostWindow> hostWindow;
         std::unique_ptr<juce::Component> wrapper;
-        int syncMoves = 0;
     };
 
     const EntryRow entryRows[] {

@@ -97,6 +97,29 @@ void handlePendingWindowEvents()
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
 }
 
+bool runXdotool (const juce::StringArray& arguments, bool pumpWhileRunning)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdErr))
+        return false;
+
+    const auto ended = pumpWhileRunning ? pumpUntil ([&process] { return ! process.isRunning(); }, 10000)
+                                        : process.waitForProcessToFinish (10000);
+
+    if (! ended)
+        process.kill();
+
+    // xdotool closes its connection only once the server has carried out its requests. Their events may
+    // already sit in the framework's queue, read there by a round trip of its own (a repaint, a focus
+    // query) where the socket no longer shows them: the loop alone would leave them until the next event.
+    handlePendingWindowEvents();
+    pump (30);
+    return ended && process.getExitCode() == 0;
+}
+
 //==============================================================================
 TestWindow::TestWindow (juce::Component& c, juce::Point<int> topLeft) : content (c)
 {

@@ -25,6 +25,11 @@ namespace GuiTest
     // they caused (pointer moves, crossings, exposures), without waiting on the clock.
     void handlePendingWindowEvents();
 
+    // Runs xdotool (real X input: focus, pointer, keys) and returns true when it ended well. Every event it
+    // made has been handled by the framework on return. With pumping off the message loop stands still while
+    // it runs, so all of its events are queued before the window reads the first.
+    bool runXdotool (const juce::StringArray& arguments, bool pumpWhileRunning = true);
+
     // Renders the component (children included) at the scale and writes it as <name>.png into the build's
     // folder of GUI pictures; returns the image.
     juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale = 1.0f);
